@@ -1,0 +1,12 @@
+#pragma once
+// One sub-command of mac-manager-cli: its arguments after the command name; answers the exit status.
+#include <string>
+#include <vector>
+
+namespace mm::cli {
+
+using Arguments = std::vector<std::string>;
+
+int runTreeSize(const Arguments& args);
+
+}  // namespace mm::cli

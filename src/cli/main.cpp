@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "cli/Command.h"
+
+namespace {
+
+struct Entry {
+    const char* name;
+    int (*run)(const mm::cli::Arguments&);
+    const char* usage;
+};
+
+const Entry kCommands[] = {
+    {"tree-size", mm::cli::runTreeSize, "tree-size [--json] PATH..."},
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: mac-manager-cli COMMAND [ARGS]\n");
+    for (const auto& entry : kCommands) std::fprintf(stderr, "  %s\n", entry.usage);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    for (const auto& entry : kCommands) {
+        if (std::strcmp(argv[1], entry.name) == 0) return entry.run(mm::cli::Arguments(argv + 2, argv + argc));
+    }
+    return usage();
+}
