@@ -19,3 +19,29 @@ uint64_t volSpaceFromString(std::string_view text);
 namespace mm {
 std::string convertSize2String(uint64_t bytes);
 }
+
+// The members below are declared here and defined beside their subject in core/common.
+#include <optional>
+#include <vector>
+
+namespace mm::CommUti {
+
+std::string userName();
+bool isBelongRunningApp(std::string_view bundleIdentifier);
+// Logical data length of a file, or of every non-folder entry of a folder tree; links are not followed.
+uint64_t sizeOfFileRef(const std::string& path);
+void getSystemVersionMajor(int* major, int* minor, int* bugFix);
+int getSystemVersion();
+std::vector<std::string> applicationPaths();
+std::vector<std::string> widgetPaths();
+std::vector<std::string> pluginPaths();
+void writLightFont(const std::string& fontName);
+void writRegularFont(const std::string& fontName);
+void writBoldFont(const std::string& fontName);
+std::optional<std::string> getLightFontName();
+std::optional<std::string> getRegularFontName();
+std::optional<std::string> getBoldFontName();
+// Whether the vendor's home page answers within 5 seconds (blocks the caller meanwhile).
+bool isCanBeUseNetWork();
+
+}  // namespace mm::CommUti
