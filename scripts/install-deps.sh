@@ -4,10 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
-  libplist-dev libsqlite3-dev libisal-dev
+  libplist-dev libsqlite3-dev libisal-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
-  policykit-1 util-linux procps python3
+  pkexec polkitd util-linux procps python3 sudo
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then
   # Standalone tools the benchmarks compare against.

@@ -1,12 +1,11 @@
 #include "platform/Environment.h"
 
-#include <mutex>
+#include "platform/ServiceSlot.h"
 
 namespace mm::platform {
 
 namespace {
-std::mutex gLock;
-std::shared_ptr<Environment> gEnvironment;
+constinit ServiceSlot<Environment> gSlot(hostEnvironment);
 }  // namespace
 
 std::string Environment::systemPath(std::string_view absolute) const {
@@ -22,14 +21,10 @@ std::string Environment::expandTilde(std::string_view path) const {
 }
 
 Environment& environment() {
-    std::lock_guard guard(gLock);
-    if (!gEnvironment) gEnvironment = hostEnvironment();
-    return *gEnvironment;
+    return gSlot.get();
 }
-
 void setEnvironment(std::shared_ptr<Environment> env) {
-    std::lock_guard guard(gLock);
-    gEnvironment = std::move(env);
+    gSlot.set(std::move(env));
 }
 
 }  // namespace mm::platform

@@ -8,12 +8,14 @@
 namespace mm::platform {
 
 class Network {
-public:
+  public:
     virtual ~Network() = default;
     virtual std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout) = 0;
 };
 
+// The process-wide network: the host's unless a test installs another (nullptr restores the host's).
 Network& network();
 void setNetwork(std::shared_ptr<Network> net);
+std::shared_ptr<Network> hostNetwork();
 
 }  // namespace mm::platform

@@ -11,7 +11,7 @@
 namespace mm::platform {
 
 class UserDefaults {
-public:
+  public:
     virtual ~UserDefaults() = default;
     virtual std::optional<plist::Value> objectForKey(const std::string& key) const = 0;
     virtual void setObject(const std::string& key, plist::Value value) = 0;
@@ -21,10 +21,13 @@ public:
     // The user's preferred languages, most preferred first (read-only "AppleLanguages").
     virtual std::vector<std::string> appleLanguages() const = 0;
 
+    // The value when it is a string, else nullopt.
     std::optional<std::string> stringForKey(const std::string& key) const;
 };
 
+// The process-wide defaults: the host's unless a test installs others (nullptr restores the host's).
 UserDefaults& userDefaults();
 void setUserDefaults(std::shared_ptr<UserDefaults> defaults);
+std::shared_ptr<UserDefaults> hostUserDefaults();
 
 }  // namespace mm::platform

@@ -16,7 +16,7 @@ struct RunningApplication {
 };
 
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
     virtual std::vector<RunningApplication> runningApplications() const = 0;
     virtual bool openURL(const std::string& url) = 0;
@@ -25,7 +25,9 @@ public:
     virtual bool revealInFileViewer(const std::string& path) = 0;
 };
 
+// The process-wide workspace: the host's unless a test installs another (nullptr restores the host's).
 Workspace& workspace();
 void setWorkspace(std::shared_ptr<Workspace> ws);
+std::shared_ptr<Workspace> hostWorkspace();
 
 }  // namespace mm::platform

@@ -26,15 +26,23 @@ std::string convertSize2String(uint64_t bytes);
 
 namespace mm::CommUti {
 
+// The login name from USER ("" when unset).
 std::string userName();
+// Whether a running application has exactly this bundle identifier.
 bool isBelongRunningApp(std::string_view bundleIdentifier);
-// Logical data length of a file, or of every non-folder entry of a folder tree; links are not followed.
+// Logical data length of a file, or of every non-folder entry of a folder tree; links are not followed
+// (a link counts with its own length). Unreadable items count 0; thread-safe.
 uint64_t sizeOfFileRef(const std::string& path);
+// The emulated macOS version; 10, 0, 0 (logged) when it cannot be told. Null out-arguments are skipped.
 void getSystemVersionMajor(int* major, int* minor, int* bugFix);
+// major × 100 + minor: 10.15 → 1015, 11.6 → 1106.
 int getSystemVersion();
+// Folders where software is installed, home written out, user domain first; returned whether or not
+// they exist.
 std::vector<std::string> applicationPaths();
 std::vector<std::string> widgetPaths();
 std::vector<std::string> pluginPaths();
+// Font names kept in the product information file ("FontLight", "FontRegular", "FontBold").
 void writLightFont(const std::string& fontName);
 void writRegularFont(const std::string& fontName);
 void writBoldFont(const std::string& fontName);
@@ -45,3 +53,8 @@ std::optional<std::string> getBoldFontName();
 bool isCanBeUseNetWork();
 
 }  // namespace mm::CommUti
+
+namespace mm {
+// Whether the item itself (not what it points to) is a symbolic link.
+bool isFileSymbolicLink(const std::string& path);
+}  // namespace mm

@@ -1,0 +1,24 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/ServiceSlot.h"
+
+namespace mm::platform {
+
+namespace {
+constinit ServiceSlot<UserDefaults> gSlot(hostUserDefaults);
+}  // namespace
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value || !value->asString()) return std::nullopt;
+    return *value->asString();
+}
+
+UserDefaults& userDefaults() {
+    return gSlot.get();
+}
+void setUserDefaults(std::shared_ptr<UserDefaults> defaults) {
+    gSlot.set(std::move(defaults));
+}
+
+}  // namespace mm::platform

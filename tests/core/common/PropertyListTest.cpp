@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "core/common/PropertyList.h"
+#include "core/common/TempFolder.h"
+
+namespace mm::plist {
+namespace {
+
+Value sample() {
+    return Value(Dictionary{
+        {"name", "VelmoraMac管家"},
+        {"count", int64_t{-42}},
+        {"big", int64_t{1} << 40},
+        {"ratio", 2.5},
+        {"flag", true},
+        {"blob", Data{std::string("\x00\x01\xff", 3)}},
+        {"when", Date{86400.0}},
+        {"list", Array{1, "two", Array{}, Dictionary{}}},
+        {"nested", Dictionary{{"en", Dictionary{{"AboutURL", "https://x.example/"}}}}},
+    });
+}
+
+TEST(PropertyList, XmlAndBinaryRoundTripEveryType) {
+    const Value value = sample();
+    const std::string xml = toXml(value);
+    const std::string binary = toBinary(value);
+    ASSERT_NE(xml.find("<plist"), std::string::npos);
+    ASSERT_EQ(binary.rfind("bplist00", 0), 0u);
+    EXPECT_EQ(parse(xml), value);
+    EXPECT_EQ(parse(binary), value);
+}
+
+TEST(PropertyList, MalformedInputGivesNothing) {
+    const std::string truncated = toBinary(sample()).substr(0, 30);
+    const std::string cases[] = {
+        "",
+        "not a plist at all",
+        "<?xml version=\"1.0\"?><plist><dict><key>a</key>",
+        "<plist version=\"1.0\"><dict><key>a</key><integer>1</string></dict></plist>",
+        "<plist version=\"1.0\"><dict><key>a</key><integer>1</integer></array></plist>",
+        "bplist00",
+        truncated,
+        std::string(200000, '<'),
+    };
+    for (const auto& bytes : cases) EXPECT_FALSE(parse(bytes).has_value()) << bytes.substr(0, 60);
+}
+
+// A binary property list: "bplist00", the objects, a one-byte offset table and the 32-byte trailer.
+std::string binaryPlist(const std::vector<std::string>& objects) {
+    std::string bytes = "bplist00";
+    std::string table;
+    for (const auto& object : objects) {
+        table += static_cast<char>(bytes.size());
+        bytes += object;
+    }
+    const uint64_t tableAt = bytes.size();
+    bytes += table + std::string(6, '\0') + "\x01\x01";
+    for (uint64_t field : {uint64_t(objects.size()), uint64_t(0), tableAt}) {
+        for (int shift = 56; shift >= 0; shift -= 8) bytes += static_cast<char>((field >> shift) & 0xff);
+    }
+    return bytes;
+}
+
+TEST(PropertyList, Utf16TextHoldingNulIsRefusedNotFatal) {
+    // libplist's getters abort the process on such strings, as a value or as a dictionary key.
+    const std::string nulText("\x63\0a\0\0\0b", 7);
+    EXPECT_EQ(parse(binaryPlist({nulText})), std::nullopt);
+    EXPECT_EQ(parse(binaryPlist({std::string("\xD1\x01\x02", 3), nulText, std::string("\x10\x01", 2)})),
+              std::nullopt);
+    const std::string plainText("\x62\0a\0b", 5);
+    EXPECT_EQ(parse(binaryPlist({std::string("\xD1\x01\x02", 3), plainText, std::string("\x10\x01", 2)})),
+              Value(Dictionary{{"ab", 1}}));
+}
+
+TEST(PropertyList, DeepNestingIsRefusedWithoutCrashing) {
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < 5000; ++i) xml += "<array>";
+    for (int i = 0; i < 5000; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(parse(xml).has_value());
+}
+
+TEST(PropertyList, WriteFileReplacesAtomicallyOrInPlaceAndReadsBack) {
+    testing::TempFolder dir;
+    for (bool atomically : {true, false}) {
+        const std::string file = dir / (atomically ? "a.plist" : "b.plist");
+        ASSERT_TRUE(writeFile(file, Value(Dictionary{{"k", "old"}}), atomically));
+        ASSERT_TRUE(writeFile(file, sample(), atomically));
+        EXPECT_EQ(readFile(file), sample());
+    }
+    // No temporary file is left behind beside the target.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2);
+}
+
+TEST(PropertyList, WriteFailuresAreReported) {
+    testing::TempFolder dir;
+    EXPECT_FALSE(writeFile(dir / "missing-folder/x.plist", sample()));
+    EXPECT_FALSE(writeFile(dir / "null.plist", Value()));  // a null has no property-list form
+    EXPECT_FALSE(readFile(dir / "absent.plist").has_value());
+}
+
+TEST(PropertyList, IntegerValueReadsNumbersBooleansAndText) {
+    struct Case {
+        Value value;
+        std::optional<int64_t> expected;
+    };
+    const Case cases[] = {
+        {Value(int64_t{120}), 120}, {Value(121.9), 121}, {Value(true), 1},
+        {Value(" 122abc"), 122},    {Value("abc"), 0},   {Value(Array{}), std::nullopt},
+        {Value(), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.value.integerValue(), c.expected);
+}
+
+}  // namespace
+}  // namespace mm::plist
