@@ -8,5 +8,6 @@ namespace mm::cli {
 using Arguments = std::vector<std::string>;
 
 int runTreeSize(const Arguments& args);
+int runJunk(const Arguments& args);
 
 }  // namespace mm::cli

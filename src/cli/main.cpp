@@ -14,6 +14,7 @@ struct Entry {
 
 const Entry kCommands[] = {
     {"tree-size", mm::cli::runTreeSize, "tree-size [--json] PATH..."},
+    {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
 };
 
 int usage() {

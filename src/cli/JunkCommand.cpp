@@ -1,0 +1,133 @@
+// junk scan [--json] / junk clean --yes: the junk cleaner from a terminal, on the real scan (MM_ROOT,
+// HOME and USER decide where it looks).
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "cli/Command.h"
+#include "cli/Json.h"
+#include "core/common/CommUti.h"
+#include "core/common/Dispatch.h"
+#include "core/junk/FastCleanScanFile.h"
+#include "core/junk/JunkCleaner.h"
+
+namespace mm::cli {
+
+namespace {
+
+constexpr const char* kUsage = "usage: mac-manager-cli junk scan [--json] | junk clean --yes\n";
+// The result line of the screen, "cleaned %@ of junk files from your Mac".
+constexpr const char* kCleanedLine = "已经从您的Mac中清理%s垃圾文件。";
+
+// Reports each finished category on standard error while the scan runs on its own thread.
+class ProgressPrinter final : public FastCleanScanFileDelegate {
+  public:
+    void getProgress(int index) override { std::fprintf(stderr, "junk scan: %d%%\n", 20 * index + 20); }
+};
+
+std::vector<TCTreeNodeRef> scanWithProgress() {
+    auto queue = std::make_shared<dispatch::ManualQueue>();
+    dispatch::installMainQueue(queue);
+    ProgressPrinter printer;
+    auto& scanner = FastCleanScanFile::shareInstall();
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    scanner.setDelegate(showProgress ? &printer : nullptr);
+    std::vector<TCTreeNodeRef> categories;
+    bool done = false;
+    std::thread worker([&] {
+        categories = scanner.beginScan();
+        dispatch::main([&] { done = true; });
+    });
+    while (!done) {
+        queue->waitForTask(std::chrono::milliseconds(100));
+        queue->drain();
+    }
+    worker.join();
+    scanner.setDelegate(nullptr);
+    dispatch::installMainQueue(nullptr);
+    return categories;
+}
+
+void printJson(const std::vector<TCTreeNodeRef>& categories) {
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.key("categories");
+    json.beginArray();
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const TCTreeNode& category = *categories[i];
+        json.beginObject();
+        json.field("index", static_cast<int>(i));
+        json.field("title", category.title);
+        json.field("size", category.size);
+        json.key("items");
+        json.beginArray();
+        for (const auto& item : category.detailChildren) {
+            json.beginObject();
+            json.field("path", item->path);
+            json.field("title", item->title);
+            json.field("size", item->size);
+            json.field("selectState", item->selectState);
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    json.finishLine();
+}
+
+void printText(const std::vector<TCTreeNodeRef>& categories) {
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const TCTreeNode& category = *categories[i];
+        std::printf("%zu\t%s\t%s\t%zu\n", i, category.title.c_str(), category.size.c_str(),
+                    category.detailChildren.size());
+        for (const auto& item : category.detailChildren) {
+            std::printf("\t%s\t%s\t%s\n", item->selectState == 1 ? "[x]" : "[ ]", item->size.c_str(),
+                        jsonQuoted(item->path).c_str());
+        }
+    }
+}
+
+int scan(const Arguments& args) {
+    bool json = false;
+    for (const auto& arg : args) {
+        if (arg != "--json") {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        json = true;
+    }
+    const auto categories = scanWithProgress();
+    json ? printJson(categories) : printText(categories);
+    return 0;
+}
+
+int clean(const Arguments& args) {
+    if (args != Arguments{"--yes"}) {
+        std::fputs("junk clean removes the junk selected by default; confirm with --yes\n", stderr);
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const auto categories = scanWithProgress();
+    const junk::CleanResult result = junk::cleanSelectedItems(categories);
+    for (const auto& path : result.removed) std::printf("removed\t%s\n", jsonQuoted(path).c_str());
+    for (const auto& path : result.failed) std::printf("not removed\t%s\n", jsonQuoted(path).c_str());
+    const std::string cleaned = CommUti::convertVolSpace(static_cast<uint64_t>(result.cleanTotalSize));
+    std::printf(kCleanedLine, cleaned.c_str());
+    std::printf("\n");
+    return result.failed.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int runJunk(const Arguments& args) {
+    if (!args.empty() && args[0] == "scan") return scan(Arguments(args.begin() + 1, args.end()));
+    if (!args.empty() && args[0] == "clean") return clean(Arguments(args.begin() + 1, args.end()));
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+}  // namespace mm::cli

@@ -1,0 +1,76 @@
+#include "core/removal/AsMDeleteExecutor.h"
+
+#include "core/common/Log.h"
+#include "core/removal/AdminConsent.h"
+#include "core/removal/RemoveTree.h"
+#include "core/removal/Texts.h"
+
+namespace mm {
+
+AsMDeleteExecutor::~AsMDeleteExecutor() {
+    stop_ = true;
+    waitUntilDone();
+    freeAuthorization();
+}
+
+void AsMDeleteExecutor::setDelegate(AsMDeleteExecutorDelegate* delegate) {
+    _delegate = delegate;
+}
+
+void AsMDeleteExecutor::executeDelete(std::vector<AsMDeleteItemRef> items) {
+    waitUntilDone();
+    trashFiles = std::move(items);
+    worker_ = std::thread([this] {
+        for (const auto& item : trashFiles) {
+            if (stop_) break;
+            removeTrahFile(item);
+        }
+    });
+}
+
+void AsMDeleteExecutor::waitUntilDone() {
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {
+    const std::string path = item ? item->path() : std::string();
+    bool removed = false;
+    if (!path.empty()) {
+        removal::makeDeletable(path);
+        removed = removal::removeTree(path);
+        if (!removed && !allocAuthorization()) {
+            logLine(removal::texts::kAllocAuthorizationFailed);
+        } else if (!removed) {
+            removed = authDeleteAtPath(path);
+            if (!removed) logLine(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
+        }
+    }
+    if (AsMDeleteExecutorDelegate* delegate = _delegate.load()) {
+        if (removed) {
+            delegate->deleteRelatedFile(item);
+        } else {
+            delegate->deleteRelatedFileFail(item);
+        }
+    }
+    return removed;
+}
+
+bool AsMDeleteExecutor::allocAuthorization() {
+    std::lock_guard guard(authLock_);
+    return removal::holdConsent(authorizationRef, removal::texts::kExecutorCopyRightsFailed);
+}
+
+bool AsMDeleteExecutor::freeAuthorization() {
+    std::lock_guard guard(authLock_);
+    authorizationRef.reset();
+    return true;
+}
+
+bool AsMDeleteExecutor::authDeleteAtPath(const std::string& path) {
+    std::lock_guard guard(authLock_);
+    if (!authorizationRef || path.empty()) return false;
+    std::string error;
+    return authorizationRef->removeItem(path, &error);
+}
+
+}  // namespace mm

@@ -1,0 +1,16 @@
+#include "core/removal/FastCleanFileNode.h"
+
+#include "core/removal/EuAuthorization.h"
+
+namespace mm {
+
+FastCleanFileNode& FastCleanFileNode::shareInstall() {
+    static FastCleanFileNode instance;
+    return instance;
+}
+
+bool FastCleanFileNode::removeFile(const std::string& path) {
+    return EuAuthorization::shareEuAuthorization().synFastRemovePath(path);
+}
+
+}  // namespace mm

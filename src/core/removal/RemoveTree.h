@@ -1,0 +1,36 @@
+#pragma once
+// The one place that removes a file-system tree. Every remover of the system (the shared remover, the
+// deletion executor, the large-file finder, the privileged helper) comes here, so that the rules hold
+// everywhere: a symbolic link is removed, never followed; the walk is iterative (a very deep tree cannot
+// overflow the stack) and works relative to parent descriptors; success means the path is gone.
+#include <string>
+
+namespace mm::removal {
+
+struct RemoveOptions {
+    // Walk every component of the path from "/" without following a symbolic link (the privileged
+    // helper: a user who can change a component must not redirect the removal). Otherwise the
+    // components above the item are resolved as usual and only the item and its tree are never followed.
+    bool noFollowPath = false;
+    // Give the owner read, write and search rights on folders of the tree that lack them (a read-only
+    // tree of the user's own, such as a package cache, can then still be emptied).
+    bool makeWritable = true;
+};
+
+// Removes `path` and everything below it. Answers true when the path no longer exists afterwards (an
+// item that was already gone counts as removed); otherwise false with the first failure in `error`.
+bool removeTree(const std::string& path, std::string* error = nullptr, const RemoveOptions& options = {});
+
+// The privileged form: no component of the path followed through a link, no rights changed.
+inline bool removeTreeNoFollow(const std::string& path, std::string* error = nullptr) {
+    return removeTree(path, error, RemoveOptions{.noFollowPath = true, .makeWritable = false});
+}
+
+// Whether anything (a link included) exists at `path`, links not followed.
+bool pathExists(const std::string& path);
+
+// Gives the owner of the item at `path` write rights (and read and search rights on a folder) when it
+// lacks them; a link is left alone. Answers false with the reason when that fails.
+bool makeDeletable(const std::string& path, std::string* error = nullptr);
+
+}  // namespace mm::removal

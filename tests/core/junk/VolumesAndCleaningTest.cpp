@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/junk/JunkCleaner.h"
+#include "core/junk/JunkLocations.h"
+#include "core/junk/SampleHome.h"
+#include "core/junk/TCDiskVolums.h"
+#include "platform/fake/FakeAdminAuthority.h"
+
+namespace mm {
+namespace {
+
+using testing::exists;
+using testing::TestFolder;
+using testing::writeFile;
+
+void writeText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+TEST(TCDiskVolumsTest, KindsComeFromWhatTheKernelTellsAboutTheDevice) {
+    TestFolder root;
+    platform::ScopedFakeEnvironment env;
+    env->root = root.path();
+    writeText(root / "proc/self/mountinfo",
+              "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+              "2 1 0:5 / /proc rw - proc proc rw\n"
+              "3 1 8:17 / /Volumes/My\\040Stick rw - vfat /dev/sdb1 rw\n"
+              "4 1 8:33 / /Volumes/USB rw shared:1 - exfat /dev/sdc1 rw\n"
+              "5 1 11:0 / /Volumes/DVD ro - iso9660 /dev/sr0 ro\n"
+              "6 1 0:50 / /Volumes/Share rw - nfs4 server:/export rw\n");
+    for (const char* mount : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {
+        std::filesystem::create_directories(root / mount);
+    }
+    // sdb: a removable medium; sdc: a disk on the USB bus, its partition linked as sysfs does.
+    writeText(root / "sys/block/sdb/removable", "1\n");
+    writeText(root / "sys/block/sdb/sdb1/partition", "1\n");
+    std::filesystem::create_directories(root / "sys/class/block");
+    std::filesystem::create_directory_symlink("../../block/sdb/sdb1", root / "sys/class/block/sdb1");
+    writeText(root / "sys/devices/pci0/usb1/sdc/removable", "0\n");
+    writeText(root / "sys/devices/pci0/usb1/sdc/sdc1/partition", "1\n");
+    std::filesystem::create_directory_symlink("../devices/pci0/usb1/sdc", root / "sys/block/sdc");
+    std::filesystem::create_directory_symlink("../../devices/pci0/usb1/sdc/sdc1",
+                                              root / "sys/class/block/sdc1");
+
+    TCDiskVolums volumes;
+    const auto& list = volumes.allDiskVolums();
+    std::vector<std::tuple<std::string, uint64_t, bool, bool>> got;
+    for (const auto& v : list) got.emplace_back(v.volumeMountPoint, v.volType, v.bCanEject, v.bIsDefaultVol);
+    const std::vector<std::tuple<std::string, uint64_t, bool, bool>> expected = {
+        {"/", kVolumeFixed, false, true},
+        {"/Volumes/My Stick", kVolumeRemovable, true, false},
+        {"/Volumes/USB", kVolumeExternalBus, true, false},
+        {"/Volumes/DVD", kVolumeCDorDVD, true, false},
+        {"/Volumes/Share", kVolumeNetwork, true, false},
+    };
+    EXPECT_EQ(got, expected);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[1].volRootDir, root / "Volumes/My Stick");
+    EXPECT_EQ(list[1].volumeName, "My Stick");
+    EXPECT_GT(list[1].nTotalSize, 0u);
+    EXPECT_FALSE(list[1].totalSpace.empty());
+
+    // The trash list: volume trashes under /Volumes first, then the home's and the cloud drive's.
+    env->homeFolder = "/h";
+    env->uid = 501;
+    env->variables["USER"] = "u";
+    std::vector<JunkLocation> trash;
+    CommUti::folderPath(3, trash);
+    ASSERT_EQ(trash.size(), 6u);
+    EXPECT_EQ(trash[0].path, root / "Volumes/My Stick/.Trashes/501");
+    EXPECT_EQ(trash[4].path, "/h/.Trash");
+    EXPECT_EQ(trash[5].path, root / "Users/u/Library/Mobile Documents/.Trash");
+    std::vector<JunkLocation> unchanged;
+    CommUti::folderPath(5, unchanged);
+    EXPECT_TRUE(unchanged.empty());
+}
+
+TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
+    testing::SampleHome sample;
+    ASSERT_TRUE(sample.built);
+    platform::ScopedFakeAdminAuthority authority;
+    authority->refuse = true;
+    auto keep = std::make_shared<TCTreeNode>();
+    keep->path = sample.home + "/Documents/keep.txt";
+    keep->size = "0.10 KB";
+    keep->selectState = 0;
+    auto gone = std::make_shared<TCTreeNode>();
+    gone->path = sample.home + "/.Trash/old.txt";
+    gone->size = "1.20 KB";
+    auto undeletable = std::make_shared<TCTreeNode>();
+    undeletable->path = "/proc/self/cwd";  // no one removes this
+    undeletable->size = "3.00 KB";
+    auto category = std::make_shared<TCTreeNode>();
+    category->detailChildren = {keep, gone, undeletable};
+    const auto result = junk::cleanSelectedItems({category});
+    EXPECT_EQ(result.cleanTotalSize, 1200);
+    EXPECT_EQ(result.removed, std::vector<std::string>{gone->path});
+    EXPECT_EQ(result.failed, std::vector<std::string>{undeletable->path});
+    EXPECT_EQ(category->detailChildren, (std::vector<TCTreeNodeRef>{keep, undeletable}));
+    EXPECT_EQ(category->children, (std::vector<std::string>{keep->path, undeletable->path}));
+    EXPECT_TRUE(exists(keep->path));
+    EXPECT_FALSE(exists(gone->path));
+    EXPECT_NE(junk::trashEmptyingCommand().find("sudo -n rm -rf '" + sample.home + "/.Trash'/* < /dev/null"),
+              std::string::npos);
+}
+
+std::string run(const std::string& command, int* status) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    *status = pipe ? ::pclose(pipe) : -1;
+    return out;
+}
+
+TEST(JunkCommandTest, ScanAsJsonAndCleanTheDefaultSelection) {
+    testing::SampleHome sample;
+    ASSERT_TRUE(sample.built);
+    const std::string cli = std::string(MM_BIN_DIR) + "/mac-manager-cli";
+    int status = 0;
+    const std::string json =
+        run(sample.shellEnvironment() + " " + cli + " junk scan --json 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(
+        json.rfind("{\"categories\":[{\"index\":0,\"title\":\"系统垃圾\",\"size\":\"27.50 KB\",\"items\":[",
+                   0),
+        0u)
+        << json;
+    EXPECT_NE(
+        json.find("{\"path\":\"" + sample.home +
+                  "/Library/Application Support/MobileSync/Backup/0000-device\",\"title\":\"0000-device\","
+                  "\"size\":\"90.00 KB\",\"selectState\":0}"),
+        std::string::npos);
+    EXPECT_NE(json.find("odd name \xEF\xBF\xBD"), std::string::npos);  // shown with a replacement character
+    EXPECT_NE(json.find("{\"index\":4,\"title\":\"Xcode垃圾文件\",\"size\":\"230.00 KB\""),
+              std::string::npos);
+
+    EXPECT_NE(run(cli + " junk clean 2>&1", &status).find("--yes"), std::string::npos);
+    EXPECT_NE(status, 0);
+    const std::string cleaned =
+        run(sample.shellEnvironment() + " " + cli + " junk clean --yes 2>/dev/null", &status);
+    EXPECT_NE(cleaned.find("已经从您的Mac中清理374.00 KB垃圾文件。"), std::string::npos) << cleaned;
+    EXPECT_FALSE(exists(sample.home + "/Library/Caches/com.example.browser"));
+    EXPECT_FALSE(exists(sample.root + "/private/var/log/system.log"));
+    for (const char* kept :
+         {"/Documents/keep.txt", "/Library/Application Support/MobileSync/Backup/0000-device",
+          "/Library/Developer/Xcode/DerivedData/MyApp-abc", "/.Trash/old.txt",
+          "/Library/Application Support/Steam/steamapps/common/game.bin"}) {
+        EXPECT_TRUE(exists(sample.home + kept)) << kept;
+    }
+}
+
+}  // namespace
+}  // namespace mm

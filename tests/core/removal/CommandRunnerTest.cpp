@@ -1,0 +1,118 @@
+#include "core/removal/CommandRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/common/PropertyList.h"
+#include "core/removal/TestFolder.h"
+#include "platform/fake/FakeEnvironment.h"
+
+namespace mm {
+namespace {
+
+using testing::exists;
+using testing::TestFolder;
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RunnerTest : ::testing::Test {
+    RunnerTest() {
+        env->tmp = tmp.path() + "/with blank";
+        std::filesystem::create_directories(env->tmp);
+    }
+    TestFolder tmp;
+    platform::ScopedFakeEnvironment env;
+};
+
+TEST_F(RunnerTest, EachMemberWritesItsOwnFile) {
+    using Line = std::optional<std::string> (*)(const char*);
+    const std::pair<Line, const char*> members[] = {
+        {ExecCommand, "KwellTray.plist"},
+        {eraserExecCommand, "eraserVolumeTemp.plist"},
+        {aepairExecCommand, "ZentrixRepairTemp.plist"},
+        {changeNameExecCommand, "ZentrixChangeNameTemp.plist"},
+        {AeraserExecCommand, "ReMoveTrashTemp.plist"},
+    };
+    for (const auto& [run, file] : members) {
+        SCOPED_TRACE(file);
+        auto path =
+            run("printf '<plist version=\"1.0\"><dict><key>k</key><string>%s</string></dict></plist>' ok");
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, env->tmp + "/" + file);
+        auto value = plist::readFile(*path);
+        ASSERT_TRUE(value);
+        ASSERT_TRUE(value->find("k"));
+        EXPECT_EQ(*value->find("k")->asString(), "ok");
+    }
+}
+
+TEST_F(RunnerTest, AStaleOutputNeverSurvivesANewCall) {
+    ASSERT_TRUE(ExecCommand("echo first"));
+    struct Case {
+        const char* command;
+        bool fileExpected;
+    } cases[] = {
+        {"true", true},                     // writes nothing: an empty file
+        {"exit 3", true},                   // fails
+        {"/nonexistent/program -x", true},  // does not run; the redirection still makes the file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(ExecCommand("echo first"));
+        auto path = ExecCommand(c.command);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(exists(*path), c.fileExpected);
+        EXPECT_EQ(contents(*path), "");
+        EXPECT_FALSE(plist::readFile(*path));  // an empty output reads as nothing
+    }
+}
+
+TEST_F(RunnerTest, NullCommandRunsNothingAndKeepsTheFile) {
+    auto path = ExecCommand("echo kept");
+    EXPECT_FALSE(ExecCommand(static_cast<const char*>(nullptr)));
+    EXPECT_EQ(contents(*path), "kept\n");
+}
+
+TEST_F(RunnerTest, OverlongLineRunsNothing) {
+    ASSERT_TRUE(ExecCommand("echo first"));
+    const std::string marker = tmp / "ran";
+    const std::string command = "touch '" + marker + "' #" + std::string(2100, 'x');
+    auto path = ExecCommand(command.c_str());
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(exists(*path));
+    EXPECT_FALSE(exists(marker));
+    // Just within the limit, it runs.
+    const std::string fits = "touch '" + marker + "' #";
+    ExecCommand((fits + std::string(2047 - fits.size() - 3 - path->size() - 2, 'x')).c_str());
+    EXPECT_TRUE(exists(marker));
+}
+
+TEST_F(RunnerTest, ProgramArgumentsReachTheProgramUnchanged) {
+    const std::string marker = tmp / "pwned";
+    const std::vector<std::string> typed = {"new name", "a;touch " + marker, "$(touch " + marker + ")",
+                                            "it's \"quoted\"", "`id`"};
+    std::vector<std::string> args = {"%s\\n"};
+    args.insert(args.end(), typed.begin(), typed.end());
+    ASSERT_TRUE(ExecCommand("echo stale"));
+    auto path = ExecCommand(ProgramCommand{"printf", args});
+    ASSERT_TRUE(path);
+    std::string expected;
+    for (const auto& t : typed) expected += t + "\n";
+    EXPECT_EQ(contents(*path), expected);
+    EXPECT_FALSE(exists(marker));
+
+    ASSERT_TRUE(eraserExecCommand("echo stale"));
+    auto missing = eraserExecCommand(ProgramCommand{"/nonexistent/tool", {"x"}});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(contents(*missing), "");
+}
+
+}  // namespace
+}  // namespace mm

@@ -1,0 +1,143 @@
+#include "core/removal/RemoveTree.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/removal/TestFolder.h"
+
+namespace mm {
+namespace {
+
+using testing::exists;
+using testing::TestFolder;
+using testing::writeFile;
+
+// Names that a shell, a parser or a text conversion would get wrong.
+TEST(RemoveTreeTest, RemovesExactlyTheNamedItemWhateverItsName) {
+    const std::string names[] = {"with blanks  here",
+                                 "quote'and\"double",
+                                 "semi;colon; rm -rf x",
+                                 "new\nline",
+                                 std::string("bytes\xff\xfe-\x80"),
+                                 "$(touch pwned)",
+                                 "-rf"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        TestFolder dir;
+        writeFile(dir / (name + "/inner/file"), 10);
+        writeFile(dir / "x", 1);  // what a split-up name would hit
+        writeFile(dir / (name + "-sibling"), 1);
+        std::string error;
+        EXPECT_TRUE(removal::removeTree(dir / name, &error)) << error;
+        EXPECT_FALSE(exists(dir / name));
+        EXPECT_TRUE(exists(dir / "x"));
+        EXPECT_TRUE(exists(dir / (name + "-sibling")));
+        EXPECT_FALSE(exists(dir / "pwned"));
+    }
+}
+
+TEST(RemoveTreeTest, RemovesLinksNeverTheirTargets) {
+    TestFolder dir;
+    writeFile(dir / "target/keep", 5);
+    writeFile(dir / "victim/file", 5);
+    std::filesystem::create_directory_symlink(dir / "target", dir / "victim/link-to-folder");
+    std::filesystem::create_symlink(dir / "target/keep", dir / "victim/link-to-file");
+    std::filesystem::create_directory_symlink(dir / "target", dir / "top-link");
+
+    EXPECT_TRUE(removal::removeTree(dir / "victim"));
+    EXPECT_TRUE(removal::removeTree(dir / "top-link"));
+    EXPECT_FALSE(exists(dir / "victim"));
+    EXPECT_FALSE(exists(dir / "top-link"));
+    EXPECT_TRUE(exists(dir / "target/keep"));
+}
+
+TEST(RemoveTreeTest, OutcomeDecidesSuccess) {
+    TestFolder dir;
+    writeFile(dir / "dir/file", 3);
+    writeFile(dir / "file", 3);
+    struct Case {
+        std::string path;
+        bool removed;
+    } cases[] = {
+        {dir / "never-existed", true},
+        {dir / "missing-parent/x", true},
+        {dir.path() + "//dir//", true},      // doubled slashes name the same folder
+        {dir / "file/under-a-file", false},  // its folder is a file: not a path we can judge gone
+        {dir / "file", true},
+        {"/", false},
+        {dir / ".", false},
+        {dir / "..", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_EQ(removal::removeTree(c.path, &error), c.removed) << error;
+        if (!c.removed) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_TRUE(exists(dir.path()));
+}
+
+TEST(RemoveTreeTest, RemovesAVeryDeepTree) {
+    TestFolder dir;
+    std::string path = dir / "deep";
+    std::filesystem::create_directory(path);
+    // Built relative to a descriptor: the full path is far beyond PATH_MAX.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 5000 && fd >= 0; ++i) {
+        ::mkdirat(fd, "d", 0755);
+        if (i % 100 == 0) ::close(::openat(fd, "f", O_WRONLY | O_CREAT, 0644));
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    std::string error;
+    EXPECT_TRUE(removal::removeTree(path, &error)) << error;
+    EXPECT_FALSE(exists(path));
+}
+
+TEST(RemoveTreeTest, NoFollowRefusesALinkAnywhereInThePath) {
+    TestFolder dir;
+    writeFile(dir / "real/secret/data", 4);
+    std::filesystem::create_directory_symlink(dir / "real", dir / "swapped");
+    std::string error;
+    EXPECT_FALSE(removal::removeTreeNoFollow(dir / "swapped/secret", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(exists(dir / "real/secret/data"));
+    EXPECT_FALSE(removal::removeTreeNoFollow("relative/path", &error));
+    // The same path through real folders is removed; the item itself may be a link.
+    EXPECT_TRUE(removal::removeTreeNoFollow(dir / "swapped"));
+    EXPECT_TRUE(exists(dir / "real/secret/data"));
+    EXPECT_TRUE(removal::removeTreeNoFollow(dir / "real/secret"));
+    EXPECT_FALSE(exists(dir / "real/secret"));
+}
+
+TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
+    TestFolder dir;
+    ::chown(dir.path().c_str(), testing::kNobody, testing::kNobody);
+    writeFile(dir / "mine/ro/sub/file", 2);
+    writeFile(dir / "theirs/file", 2);
+    for (const char* p : {"mine", "mine/ro", "mine/ro/sub", "mine/ro/sub/file"}) {
+        ::chown((dir / p).c_str(), testing::kNobody, testing::kNobody);
+    }
+    ::chmod((dir / "mine/ro/sub").c_str(), 0555);
+    ::chmod((dir / "mine/ro").c_str(), 0500);
+    auto result = testing::runAsOrdinaryUser([&]() -> std::string {
+        std::string error;
+        if (!removal::removeTree(dir / "mine", &error)) return "own read-only tree kept: " + error;
+        if (removal::removeTree(dir / "theirs", &error)) return "removed a folder of root's";
+        if (error.empty()) return "no reason given for the failure";
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*result, "");
+    EXPECT_TRUE(exists(dir / "theirs/file"));
+}
+
+}  // namespace
+}  // namespace mm
