@@ -1,13 +1,16 @@
 #include "app/shell/ModuleFactory.h"
 
+#include "app/junk/FastCleanViewController.h"
 #include "app/shell/PlaceholderViewController.h"
 
 namespace mm::app {
 
 std::unique_ptr<ViewDelegate> createModuleController(int index) {
+    // One line per module, so that each module's screen replaces only its own line.
+    // clang-format off
     switch (index) {
         // A module with a screen of its own returns it here; the others are placeholders.
-        case 0: return std::make_unique<PlaceholderViewController>(0);
+        case 0: return std::make_unique<FastCleanViewController>();
         case 1: return std::make_unique<PlaceholderViewController>(1);
         case 2: return std::make_unique<PlaceholderViewController>(2);
         case 3: return std::make_unique<PlaceholderViewController>(3);
@@ -19,6 +22,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 9: return std::make_unique<PlaceholderViewController>(9);
         default: return nullptr;
     }
+    // clang-format on
 }
 
 }  // namespace mm::app
