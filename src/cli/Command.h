@@ -9,5 +9,6 @@ using Arguments = std::vector<std::string>;
 
 int runTreeSize(const Arguments& args);
 int runJunk(const Arguments& args);
+int runDuplicates(const Arguments& args);
 
 }  // namespace mm::cli

@@ -15,6 +15,7 @@ struct Entry {
 const Entry kCommands[] = {
     {"tree-size", mm::cli::runTreeSize, "tree-size [--json] PATH..."},
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
+    {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
 };
 
 int usage() {

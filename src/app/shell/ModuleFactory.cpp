@@ -1,5 +1,6 @@
 #include "app/shell/ModuleFactory.h"
 
+#include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
 #include "app/shell/PlaceholderViewController.h"
 
@@ -14,7 +15,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 1: return std::make_unique<PlaceholderViewController>(1);
         case 2: return std::make_unique<PlaceholderViewController>(2);
         case 3: return std::make_unique<PlaceholderViewController>(3);
-        case 4: return std::make_unique<PlaceholderViewController>(4);
+        case 4: return std::make_unique<DuplicateViewController>();
         case 5: return std::make_unique<PlaceholderViewController>(5);
         case 6: return std::make_unique<PlaceholderViewController>(6);
         case 7: return std::make_unique<PlaceholderViewController>(7);

@@ -1,0 +1,143 @@
+// duplicates PATH [--json] [--no-hidden] [--no-system]: the duplicate finder from a terminal. Searches
+// with the size limit 0 and prints the result tree in its own order (bundle groups first).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "cli/Command.h"
+#include "cli/Json.h"
+#include "core/common/CommUti.h"
+#include "core/duplicates/DuplicateFilesOpt.h"
+
+namespace mm::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mac-manager-cli duplicates PATH [--json] [--no-hidden] [--no-system]\n";
+
+struct Options {
+    std::string path;
+    bool json = false;
+    _SEARCH_OPTION search;
+};
+
+bool parse(const Arguments& args, Options& options) {
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--no-hidden") {
+            options.search.searchHiddenFile = false;
+        } else if (arg == "--no-system") {
+            options.search.searchSystemDirectory = false;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return false;
+        } else if (options.path.empty()) {
+            options.path = arg;
+        } else {
+            return false;
+        }
+    }
+    return !options.path.empty();
+}
+
+// Runs the search on its own thread; on a terminal, shows the progress and the path being examined.
+std::shared_ptr<SimpleTreeNode> search(const Options& options) {
+    DuplicateFilesOpt facade;
+    facade.setSearchOption(options.search);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        facade.beginSearchAtPath(options.path, 0);
+        done.store(true);
+    });
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    while (!done.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (showProgress) {
+            std::fprintf(stderr, "duplicates: %llu%% %s\n",
+                         static_cast<unsigned long long>(facade.getProgress()),
+                         facade.getCurrentSearchFile().c_str());
+        }
+    }
+    worker.join();
+    std::shared_ptr<SimpleTreeNode> root;
+    facade.getDuplicateFiles(root);
+    return root;
+}
+
+void printJson(const SimpleTreeNode* root) {
+    JsonWriter json(stdout);
+    json.beginObject();
+    json.key("root");
+    json.beginObject();
+    json.field("name", "Root");
+    json.key("children");
+    json.beginArray();
+    if (root != nullptr) {
+        for (const auto& group : root->children()) {
+            const SimpleNodeData& data = nodeDataOf(*group);
+            json.beginObject();
+            json.field("name", data.name);
+            json.field("extendName", data.extendName);
+            json.field("fileSize", data.fileSize);
+            json.key("children");
+            json.beginArray();
+            for (const auto& copy : group->children()) {
+                json.beginObject();
+                json.field("name", nodeDataOf(*copy).name);
+                json.field("fileSize", nodeDataOf(*copy).fileSize);
+                json.endObject();
+            }
+            json.endArray();
+            json.endObject();
+        }
+    }
+    json.endArray();
+    json.endObject();
+    json.endObject();
+    json.finishLine();
+}
+
+void printText(const SimpleTreeNode* root) {
+    size_t groups = 0;
+    size_t copies = 0;
+    if (root != nullptr) {
+        for (const auto& group : root->children()) {
+            const SimpleNodeData& data = nodeDataOf(*group);
+            std::printf("%s [%s] %s\n", data.name.c_str(), data.extendName.c_str(),
+                        CommUti::convertVolSpace(data.fileSize).c_str());
+            for (const auto& copy : group->children()) std::printf("  %s\n", nodeDataOf(*copy).name.c_str());
+            ++groups;
+            copies += static_cast<size_t>(group->numberOfChildren());
+        }
+    }
+    std::printf("%zu groups, %zu files\n", groups, copies);
+}
+
+}  // namespace
+
+int runDuplicates(const Arguments& args) {
+    Options options;
+    if (!parse(args, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    struct stat info;
+    if (stat(options.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "duplicates: %s is not a folder\n", options.path.c_str());
+        return 1;
+    }
+    const auto root = search(options);
+    if (options.json) {
+        printJson(root.get());
+    } else {
+        printText(root.get());
+    }
+    return 0;
+}
+
+}  // namespace mm::cli

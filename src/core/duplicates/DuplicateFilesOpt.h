@@ -1,0 +1,52 @@
+#pragma once
+// The duplicate search as the screen sees it: one facade serves one search, run on a worker thread,
+// polled for progress and the current path from the screen's thread, and turned into a result tree.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/duplicates/DuplicateFind.h"
+#include "core/duplicates/SimpleNodeData.h"
+
+namespace mm {
+
+struct _SEARCH_OPTION {
+    bool searchHiddenFile = true;
+    bool searchSystemDirectory = true;
+};
+
+class DuplicateFilesOpt {
+  public:
+    void setSearchOption(const _SEARCH_OPTION& option);
+    // Runs the whole search and returns when it is over. A second call logs and searches nothing.
+    void beginSearchAtPath(const std::string& path, uint64_t limitSize);
+    uint64_t getProgress() const;
+    std::string getCurrentSearchFile();
+    void stopSearch();
+    // Root "Root" with the bundle groups first, then the file groups; false when nothing was found.
+    bool getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root);
+
+    // Lets tests see every checksum the search computes.
+    void setReadObserver(ReadObserver* observer) { m_observer = observer; }
+
+  private:
+    std::shared_ptr<duplicateFind> search() const;
+    static std::shared_ptr<SimpleTreeNode> groupNode(std::unique_ptr<SimpleNodeData> data,
+                                                     std::vector<std::unique_ptr<SimpleNodeData>> leaves);
+
+    mutable std::mutex m_lock;
+    std::shared_ptr<duplicateFind> m_findDuplicate;
+    std::vector<fileAttrbItem> m_findArray;
+    std::vector<AppGroup> m_findAppArray;
+    std::string m_CurrentSearchPath;
+    bool m_bSearchHiddenFile = true;
+    bool m_bSearchSystemDirectory = true;
+    // A stop that comes before the search object exists still stops it.
+    std::atomic<bool> m_stopRequested{false};
+    ReadObserver* m_observer = nullptr;
+};
+
+}  // namespace mm

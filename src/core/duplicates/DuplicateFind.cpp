@@ -1,0 +1,111 @@
+#include "core/duplicates/DuplicateFind.h"
+
+#include <sys/stat.h>
+
+#include "core/common/Log.h"
+#include "core/duplicates/FilePhase.h"
+
+namespace mm {
+
+void duplicateFind::setSearchOption(bool searchHiddenFile, bool searchSystemDirectory) {
+    m_bSearchHiddenFile = searchHiddenFile;
+    m_bSearchSystemDirectory = searchSystemDirectory;
+}
+
+void duplicateFind::searchDuplicateFileAtPath(const std::string& path, uint64_t limittedSize) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    m_path = path;
+    m_limittedSize = limittedSize;
+    const bool result = _searchDuplicateFile();
+    logLine(format("findDuplicate result:%d", result ? 1 : 0));
+}
+
+bool duplicateFind::_searchDuplicateFile() {
+    {
+        std::lock_guard guard(m_phaseLock);
+        m_fileList = std::make_unique<getFileList>();
+        m_fileList->m_bSearchHiddenFile = m_bSearchHiddenFile;
+        m_fileList->m_bSearchSystemDirectory = m_bSearchSystemDirectory;
+    }
+    const bool listed =
+        !m_Stop.load() && m_fileList->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+    {
+        std::lock_guard guard(m_phaseLock);
+        m_fileList.reset();
+    }
+    if (!m_Stop.load()) {
+        if (DirectoryArray.empty()) {
+            m_iAppProgress.store(100);
+        } else {
+            getDuplicateApp(DirectoryArray);
+        }
+    }
+    if (!listed) return false;
+    if (m_Stop.load()) return listed;
+    if (m_allFileArray.empty()) return false;
+
+    m_allFileCount.store(m_allFileArray.size());
+    std::vector<uint32_t> groups;
+    FilePhase phase(m_allFileArray,
+                    {m_Stop, m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
+                     m_observer, m_checksumThreads});
+    phase.run(groups);
+    m_newFileArray.reserve(groups.size());
+    for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray[index]);
+    return listed;
+}
+
+void duplicateFind::getDuplicateApp(const std::vector<std::string>& paths) {
+    {
+        std::lock_guard guard(m_phaseLock);
+        m_findDuplicateApp = std::make_unique<FindDuplicateApp>(m_observer);
+        if (m_Stop.load()) m_findDuplicateApp->m_StopSearch.store(true);
+    }
+    m_findDuplicateApp->FindAppInArray(paths, m_allAppArray);
+    std::lock_guard guard(m_phaseLock);
+    m_findDuplicateApp.reset();
+    m_iAppProgress.store(100);
+}
+
+uint64_t duplicateFind::getProgress() const {
+    uint64_t appProgress;
+    {
+        std::lock_guard guard(m_phaseLock);
+        appProgress = m_findDuplicateApp ? m_findDuplicateApp->m_Progress.load() : m_iAppProgress.load();
+    }
+    return (appProgress + m_iProgress.load()) / 2;
+}
+
+void duplicateFind::stopSearch() {
+    std::lock_guard guard(m_phaseLock);
+    if (m_fileList) m_fileList->stopSearch();
+    if (m_findDuplicateApp) m_findDuplicateApp->m_StopSearch.store(true);
+    m_Stop.store(true);
+}
+
+std::optional<std::string> duplicateFind::getCurrentSearchPath() const {
+    std::lock_guard guard(m_phaseLock);
+    if (m_fileList) {
+        std::string path = m_fileList->m_CurrentPath();
+        if (path.empty()) return std::nullopt;
+        return path;
+    }
+    if (m_findDuplicateApp) return m_findDuplicateApp->m_CurrentSearchFile();
+    return m_CurrentSearchPath;
+}
+
+void duplicateFind::setCurrentSearchPath(const std::string& path) {
+    std::lock_guard guard(m_phaseLock);
+    m_CurrentSearchPath = path;
+}
+
+void duplicateFind::getAllDuplicateFile(std::vector<fileAttrbItem>& out) const {
+    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+}
+
+void duplicateFind::getAllAppDuplicateDir(std::vector<AppGroup>& out) const {
+    out.insert(out.end(), m_allAppArray.begin(), m_allAppArray.end());
+}
+
+}  // namespace mm

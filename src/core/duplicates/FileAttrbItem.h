@@ -1,0 +1,35 @@
+#pragma once
+// One regular file met by the duplicate search. The two checksum fields hold CRC-64 values (the names are
+// historical); 0 means "not computed yet".
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace mm {
+
+class fileAttrbItem {
+  public:
+    fileAttrbItem() = default;
+    fileAttrbItem(std::string path, uint64_t size, std::chrono::system_clock::time_point modified);
+
+    std::string filePathName;
+    uint64_t fileSize = 0;
+    uint64_t md5 = 0;
+    uint64_t md5_1k = 0;
+    std::chrono::system_clock::time_point ModificationDate{};
+
+    // Last path component of filePathName. Kept as a view so a listed file costs no second string.
+    std::string_view fileName() const;
+
+    // True only when both records exist and carry the same non-zero whole-content checksum.
+    static bool isEqual(const fileAttrbItem* one, const fileAttrbItem* other);
+};
+
+// Last component of a path ("/a/b.txt" -> "b.txt"; a trailing slash is ignored).
+std::string_view lastPathComponent(std::string_view path);
+// Extension of a file name without the dot ("a.tar.gz" -> "gz"); "" when there is none or the name
+// starts with its only dot (".profile").
+std::string_view pathExtension(std::string_view name);
+
+}  // namespace mm

@@ -1,0 +1,141 @@
+#include "core/duplicates/FindDuplicateApp.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace mm {
+
+FindDuplicateApp::FindDuplicateApp(ReadObserver* observer) : m_algorithm(observer) {}
+
+std::string FindDuplicateApp::m_CurrentSearchFile() const {
+    std::lock_guard guard(m_pathLock);
+    return m_currentSearchFile;
+}
+
+void FindDuplicateApp::setCurrentSearchFile(const std::string& path) {
+    std::lock_guard guard(m_pathLock);
+    m_currentSearchFile = path;
+}
+
+bool FindDuplicateApp::getAllFilePathName(const std::string& path, AppAttrbItem& out) {
+    // Iterative, so a deep bundle cannot exhaust the stack.
+    std::vector<std::string> pending{path};
+    bool first = true;
+    while (!pending.empty()) {
+        const std::string folder = std::move(pending.back());
+        pending.pop_back();
+        DIR* dir = opendir(folder.c_str());
+        if (dir == nullptr) {
+            if (first) return false;
+            continue;
+        }
+        first = false;
+        std::vector<std::string> names;
+        while (dirent* entry = readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                names.push_back(entry->d_name);
+            }
+        }
+        closedir(dir);
+        for (const std::string& name : names) {
+            std::string full = folder + "/" + name;
+            struct stat own;
+            if (lstat(full.c_str(), &own) != 0) continue;
+            if (S_ISDIR(own.st_mode)) {
+                pending.push_back(std::move(full));
+                continue;
+            }
+            struct stat target;
+            const bool isFolder = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+            if (isFolder) continue;
+            const auto size = static_cast<uint64_t>(own.st_size);
+            out.DirectorySize += size;
+            out.AllFileInDirectory.emplace_back(std::move(full), size,
+                                                std::chrono::system_clock::time_point{});
+        }
+    }
+    return true;
+}
+
+void FindDuplicateApp::InitInputAppDirectory(const std::vector<std::string>& paths) {
+    m_AppCount = paths.size();
+    for (const std::string& path : paths) {
+        auto item = std::make_shared<AppAttrbItem>();
+        item->DirectoryPathName = path;
+        item->DirectoryName = std::string(lastPathComponent(path));
+        if (getAllFilePathName(path, *item)) m_AllAppItem.push_back(std::move(item));
+    }
+}
+
+bool FindDuplicateApp::ensureHeads(AppAttrbItem& item) {
+    for (fileAttrbItem& file : item.AllFileInDirectory) {
+        if (file.md5_1k == 0 && !m_algorithm.getMD5_1K(file)) return false;
+    }
+    return true;
+}
+
+bool FindDuplicateApp::CompareDir(AppAttrbItem* one, AppAttrbItem* other) {
+    if (one == nullptr || other == nullptr) return false;
+    if (one->AllFileInDirectory.size() != other->AllFileInDirectory.size()) return false;
+    // Checksums stay in the records, so a bundle compared with several others is read once.
+    if (!ensureHeads(*one) || !ensureHeads(*other)) return false;
+    // Partners for a file come from the other bundle's files of equal size and head, in their order.
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<fileAttrbItem*>> partners;
+    for (fileAttrbItem& file : other->AllFileInDirectory)
+        partners[{file.fileSize, file.md5_1k}].push_back(&file);
+    for (fileAttrbItem& file : one->AllFileInDirectory) {
+        auto found = partners.find({file.fileSize, file.md5_1k});
+        if (found == partners.end()) return false;
+        auto& list = found->second;
+        bool matched = false;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (file.md5 == 0 && !m_algorithm.getMD5(file)) return false;
+            if ((*it)->md5 == 0 && !m_algorithm.getMD5(**it)) continue;
+            if (fileAttrbItem::isEqual(&file, *it)) {
+                list.erase(it);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) return false;
+    }
+    return true;
+}
+
+void FindDuplicateApp::FindAppInArray(const std::vector<std::string>& paths, std::vector<AppGroup>& out) {
+    InitInputAppDirectory(paths);
+    if (m_AppCount == 0) return;
+    std::unordered_map<uint64_t, std::vector<size_t>> bySize;
+    for (size_t at = 0; at < m_AllAppItem.size(); ++at) bySize[m_AllAppItem[at]->DirectorySize].push_back(at);
+    std::vector<uint8_t> taken(m_AllAppItem.size(), 0);
+    uint64_t remaining = m_AllAppItem.size();
+    for (size_t pivot = 0; pivot < m_AllAppItem.size() && !m_StopSearch.load(); ++pivot) {
+        if (taken[pivot]) continue;
+        taken[pivot] = 1;
+        --remaining;
+        AppAttrbItem* item = m_AllAppItem[pivot].get();
+        setCurrentSearchFile(item->DirectoryPathName);
+        std::vector<size_t> matches;
+        for (size_t candidate : bySize[item->DirectorySize]) {
+            if (!taken[candidate] && CompareDir(item, m_AllAppItem[candidate].get()))
+                matches.push_back(candidate);
+        }
+        if (!matches.empty()) {
+            AppGroup group;
+            for (size_t match : matches) {
+                taken[match] = 1;
+                group.push_back(m_AllAppItem[match]);
+            }
+            remaining -= matches.size();
+            group.push_back(m_AllAppItem[pivot]);
+            out.push_back(std::move(group));
+        }
+        m_Progress.store(static_cast<uint32_t>((m_AppCount - remaining) * 100 / m_AppCount));
+    }
+}
+
+}  // namespace mm

@@ -1,0 +1,51 @@
+#pragma once
+// Compares application bundles: equal total size, equal file count and a one-to-one match of their
+// files' contents (names and relative paths play no part).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/duplicates/Algorithm.h"
+
+namespace mm {
+
+class AppAttrbItem {
+  public:
+    std::vector<fileAttrbItem> AllFileInDirectory;
+    uint64_t DirectorySize = 0;
+    std::string DirectoryPathName;
+    std::string DirectoryName;
+};
+
+using AppGroup = std::vector<std::shared_ptr<AppAttrbItem>>;
+
+class FindDuplicateApp {
+  public:
+    explicit FindDuplicateApp(ReadObserver* observer = nullptr);
+
+    // Appends the groups of identical bundles among `paths` to `out` (matches first, the pivot last).
+    void FindAppInArray(const std::vector<std::string>& paths, std::vector<AppGroup>& out);
+    void InitInputAppDirectory(const std::vector<std::string>& paths);
+    // Every non-folder entry below `path` (hidden ones too; links below are not descended).
+    bool getAllFilePathName(const std::string& path, AppAttrbItem& out);
+    bool CompareDir(AppAttrbItem* one, AppAttrbItem* other);
+
+    std::atomic<uint32_t> m_Progress{0};
+    std::atomic<bool> m_StopSearch{false};
+    std::string m_CurrentSearchFile() const;
+
+  private:
+    void setCurrentSearchFile(const std::string& path);
+    bool ensureHeads(AppAttrbItem& item);
+
+    std::vector<std::shared_ptr<AppAttrbItem>> m_AllAppItem;
+    uint64_t m_AppCount = 0;
+    algorithm m_algorithm;
+    mutable std::mutex m_pathLock;
+    std::string m_currentSearchFile;
+};
+
+}  // namespace mm

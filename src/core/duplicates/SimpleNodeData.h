@@ -1,0 +1,55 @@
+#pragma once
+// The payload of the duplicate result tree: a copy (leaf), a group of identical copies, or the root.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/duplicates/TreeNode.h"
+
+namespace mm {
+
+// Which picture a row shows: the desktop's icon for a file, or for a file type (an extension).
+struct IconRep {
+    enum class Kind { None, File, FileType };
+    Kind kind = Kind::None;
+    std::string value;
+    bool operator==(const IconRep&) const = default;
+};
+
+class SimpleNodeData : public TreeNodeData {
+  public:
+    SimpleNodeData(std::string name, bool isLeaf);  // initWithName
+    static std::unique_ptr<SimpleNodeData> leafDataWithName(std::string name);
+    static std::unique_ptr<SimpleNodeData> groupDataWithName(std::string name);
+
+    bool isGroup() const { return !isLeaf; }
+
+    int compareName(const TreeNodeData& other) const override;
+    int compareSize(const TreeNodeData& other) const override;
+    int compareDate(const TreeNodeData& other) const override;
+    int compareNameR(const TreeNodeData& other) const override;
+    int compareSizeR(const TreeNodeData& other) const override;
+    int compareDateR(const TreeNodeData& other) const override;
+    std::string description() const override { return name; }
+
+    std::string name;
+    IconRep iconRep;
+    bool isLeaf;
+    bool isExpandable;
+    uint64_t fileSize = 0;
+    std::string extendName;
+    bool Mark = false;
+    int32_t selectNum = 0;
+    int32_t fileType = 0;
+    std::optional<std::chrono::system_clock::time_point> ModificationDate;
+    std::string showSelectNumStr;
+};
+
+// The payload of a node of the duplicate tree.
+inline SimpleNodeData& nodeDataOf(const TreeNode& node) {
+    return static_cast<SimpleNodeData&>(*node.nodeData());
+}
+
+}  // namespace mm

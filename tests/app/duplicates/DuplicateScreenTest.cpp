@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+
+#include "app/duplicates/DuplicateOutlineModel.h"
+#include "app/duplicates/DuplicateViewController.h"
+#include "app/toolkit/CheckBoxCell.h"
+#include "core/common/Dispatch.h"
+
+namespace mm::app {
+namespace {
+
+class Folder {
+  public:
+    Folder() {
+        char pattern[] = "/tmp/mm-dupscreen-XXXXXX";
+        root = mkdtemp(pattern);
+    }
+    ~Folder() { QDir(QString::fromStdString(root)).removeRecursively(); }
+    std::string write(const std::string& relative, const std::string& content) const {
+        const std::string full = root + "/" + relative;
+        QDir().mkpath(QString::fromStdString(full.substr(0, full.rfind('/'))));
+        std::ofstream(full, std::ios::binary) << content;
+        return full;
+    }
+    std::string root;
+};
+
+bool exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
+
+class DuplicateScreenTest : public ::testing::Test {
+  protected:
+    DuplicateScreenTest() : queue(std::make_shared<dispatch::ManualQueue>()) {
+        dispatch::installMainQueue(queue);
+        folder.write("docs/report.pdf", "quarterly");
+        folder.write("docs/old/report-copy.pdf", "quarterly");
+        folder.write("pics/a.jpg", "picture!");
+        folder.write("pics/b.jpg", "picture!");
+        folder.write("pics/more/c.jpg", "picture!");
+        folder.write("notes.txt", "unique");
+        screen().removePath = [](const std::string& path) { return std::remove(path.c_str()) == 0; };
+    }
+    ~DuplicateScreenTest() override {
+        controller.reset();
+        dispatch::installMainQueue(nullptr);
+    }
+
+    SameFileDeleteViewController& screen() { return controller->screen(); }
+    QWidget* shownView() { return static_cast<QStackedWidget*>(controller->getView())->currentWidget(); }
+
+    // Runs the main queue, moving its clock on, until `done` holds (or a generous limit passes).
+    template <class Done>
+    bool runUntil(Done done) {
+        for (int round = 0; round < 600 && !done(); ++round) {
+            queue->waitForTask(std::chrono::milliseconds(20));
+            queue->drain();
+            queue->advance(std::chrono::milliseconds(100));
+        }
+        return done();
+    }
+
+    void search() {
+        screen().updatePathString(folder.root);
+        screen().searchBtnClicked();
+        ASSERT_EQ(shownView(), screen().progressView);
+        ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
+    }
+
+    std::shared_ptr<dispatch::ManualQueue> queue;
+    Folder folder;
+    std::unique_ptr<DuplicateViewController> controller = std::make_unique<DuplicateViewController>();
+};
+
+TEST_F(DuplicateScreenTest, SearchShowsGroupsInAllAndInTheirCategory) {
+    if (const char* shots = std::getenv("MM_SHOT_DIR")) {
+        controller->getView()->resize(900, 560);
+        controller->getView()->grab().save(QString::fromUtf8(shots) + "/duplicates-start.png");
+    }
+    search();
+    EXPECT_EQ(controller->getViewID(), 4);
+    EXPECT_EQ(screen().model->rowCount(), 2);
+    const QString folderName = QString::fromStdString(folder.root.substr(folder.root.rfind('/') + 1));
+    EXPECT_EQ(screen().titleLabel->text(),
+              QString::fromUtf8("“%1”中有5个文件, 在全部中选择了<b>0</b>个文件.").arg(folderName));
+    EXPECT_EQ(screen().headerBox->checkState(), CheckState::None);
+
+    screen().segmentSelect(1);
+    EXPECT_EQ(screen().model->rowCount(), 1);
+    EXPECT_TRUE(screen().titleLabel->text().startsWith(QString::fromUtf8("“Documents”中有2个文件")));
+    screen().segmentSelect(5);
+    EXPECT_EQ(screen().model->rowCount(), 1);
+    screen().segmentSelect(3);
+    EXPECT_EQ(screen().headerBox->checkState(), CheckState::Disabled);
+    screen().segmentSelect(0);
+
+    if (const char* shots = std::getenv("MM_SHOT_DIR")) {
+        screen().setAllSelectOrNoSelect();
+        screen().outlineView->expandAll();
+        QWidget* view = controller->getView();
+        view->resize(900, 560);
+        view->show();
+        view->grab().save(QString::fromUtf8(shots) + "/duplicates-result.png");
+        screen().segmentSelect(5);
+        screen().outlineView->expandAll();
+        view->grab().save(QString::fromUtf8(shots) + "/duplicates-pictures.png");
+    }
+}
+
+TEST_F(DuplicateScreenTest, RemovalTakesGroupsOutOfBothRootsAndKeepsOneCopy) {
+    search();
+    screen().setAllSelectOrNoSelect();
+    EXPECT_EQ(screen().selection.markedCount(), 3u);
+    EXPECT_TRUE(screen().removeButton->isEnabled());
+    EXPECT_TRUE(screen().titleLabel->text().contains("<b>3</b>"));
+
+    bool confirmed = false;
+    screen().runConfirmation = [&](MarkSureDeleteWC& window) {
+        confirmed = true;
+        window.deleteButton()->click();
+        return true;
+    };
+    std::atomic<int> removals{0};
+    screen().removePath = [&](const std::string& path) {
+        ++removals;
+        return std::remove(path.c_str()) == 0;
+    };
+    screen().removeBtnClicked();
+    EXPECT_TRUE(confirmed);
+    ASSERT_TRUE(runUntil([&] { return removals == 3 && screen().isCanClick; }));
+
+    EXPECT_EQ(screen().model->rowCount(), 0);
+    screen().segmentSelect(5);
+    EXPECT_EQ(screen().model->rowCount(), 0) << "the picture group left its category too";
+    int left = 0;
+    for (const char* name : {"docs/report.pdf", "docs/old/report-copy.pdf"})
+        left += exists(folder.root + "/" + name);
+    EXPECT_EQ(left, 1);
+    left = 0;
+    for (const char* name : {"pics/a.jpg", "pics/b.jpg", "pics/more/c.jpg"})
+        left += exists(folder.root + "/" + name);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(screen().selection.markedCount(), 0u);
+    EXPECT_FALSE(screen().removeButton->isEnabled());
+}
+
+TEST_F(DuplicateScreenTest, FailedRemovalKeepsTheCopyAndWarns) {
+    search();
+    screen().segmentSelect(5);
+    screen().setAllSelectOrNoSelect();
+    ASSERT_EQ(screen().selection.markedCount(), 2u);
+    const std::string refused = nodeDataOf(*screen().selection.allSelectNumArr[0]).name;
+    std::atomic<int> removals{0};
+    screen().removePath = [&](const std::string& path) {
+        ++removals;
+        return path != refused && std::remove(path.c_str()) == 0;
+    };
+    bool warned = false;
+    screen().showAdminRightsAlert = [&] { warned = true; };
+    screen().deleteFileButtonAction();
+    ASSERT_TRUE(runUntil([&] { return warned; }));
+    EXPECT_EQ(removals, 2);
+    EXPECT_TRUE(screen().isCanClick);
+    EXPECT_TRUE(exists(refused));
+    ASSERT_EQ(screen().model->rowCount(), 1);
+    const TreeNode* group = screen().model->nodeAt(screen().model->index(0, 0));
+    EXPECT_EQ(group->numberOfChildren(), 2);
+    EXPECT_EQ(nodeDataOf(*group).showSelectNumStr, "0/2") << "the list is unmarked at the end";
+}
+
+TEST_F(DuplicateScreenTest, StopReturnsToTheStartViewAndASecondSearchStartsAtZero) {
+    search();
+    screen().pollProgress();
+    EXPECT_GE(screen().shownProgress.last(), 6u);
+    screen().searchBtnClicked();
+    EXPECT_EQ(screen().shownProgress.last(), 0u);
+    screen().stopScanBtnClicked();
+    EXPECT_FALSE(screen().stopButton->isEnabled());
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().startView && screen().bSearchFinished; }));
+    queue->advance(std::chrono::seconds(2));
+    EXPECT_EQ(shownView(), screen().startView);
+}
+
+TEST_F(DuplicateScreenTest, SortingByDateDecidesWhichCopyIsKept) {
+    search();
+    screen().segmentSelect(5);
+    screen().didClickTableColumn(DuplicateOutlineModel::DateColumn);
+    EXPECT_FALSE(screen().sortDescending);
+    screen().didClickTableColumn(DuplicateOutlineModel::DateColumn);
+    EXPECT_TRUE(screen().sortDescending);
+    screen().didClickTableColumn(DuplicateOutlineModel::SizeColumn);
+    EXPECT_FALSE(screen().sortDescending) << "a new column sorts ascending";
+    EXPECT_EQ(screen().lastColumn, DuplicateOutlineModel::SizeColumn);
+}
+
+TEST(MarkSureDeleteWC, DeleteTellsTheDelegateCancelDoesNot) {
+    struct Delegate : MarkSureDeleteWCDelegate {
+        int deletes = 0;
+        void deleteFileButtonAction() override { ++deletes; }
+    } delegate;
+    MarkSureDeleteWC cancel(QStringLiteral("确定？"));
+    cancel.delegate = &delegate;
+    QTimer::singleShot(0, cancel.cancelButton(), &QPushButton::click);
+    EXPECT_FALSE(cancel.runModal());
+    EXPECT_EQ(delegate.deletes, 0);
+    MarkSureDeleteWC confirm(QStringLiteral("确定？"));
+    confirm.delegate = &delegate;
+    QTimer::singleShot(0, confirm.deleteButton(), &QPushButton::click);
+    EXPECT_TRUE(confirm.runModal());
+    EXPECT_EQ(delegate.deletes, 1);
+    EXPECT_EQ(confirm.messageText(), QStringLiteral("确定？"));
+}
+
+}  // namespace
+}  // namespace mm::app
