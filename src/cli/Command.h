@@ -9,6 +9,7 @@ using Arguments = std::vector<std::string>;
 
 int runTreeSize(const Arguments& args);
 int runJunk(const Arguments& args);
+int runTree(const Arguments& args);
 int runDuplicates(const Arguments& args);
 
 }  // namespace mm::cli

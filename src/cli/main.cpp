@@ -15,6 +15,7 @@ struct Entry {
 const Entry kCommands[] = {
     {"tree-size", mm::cli::runTreeSize, "tree-size [--json] PATH..."},
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
+    {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
 };
 

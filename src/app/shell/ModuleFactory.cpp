@@ -2,6 +2,7 @@
 
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
+#include "app/largefiles/LagFileViewController.h"
 #include "app/shell/PlaceholderViewController.h"
 
 namespace mm::app {
@@ -16,7 +17,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 2: return std::make_unique<PlaceholderViewController>(2);
         case 3: return std::make_unique<PlaceholderViewController>(3);
         case 4: return std::make_unique<DuplicateViewController>();
-        case 5: return std::make_unique<PlaceholderViewController>(5);
+        case 5: return std::make_unique<largefiles::LagFileViewController>();
         case 6: return std::make_unique<PlaceholderViewController>(6);
         case 7: return std::make_unique<PlaceholderViewController>(7);
         case 8: return std::make_unique<PlaceholderViewController>(8);

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTreeView>
+
+#include "app/largefiles/FileTreeModel.h"
+#include "app/largefiles/LagFileViewController.h"
+#include "app/toolkit/CheckBoxCell.h"
+#include "app/toolkit/ImageButton.h"
+#include "app/toolkit/MarkSureDeleteWC.h"
+#include "core/common/Dispatch.h"
+#include "core/largefiles/Progress.h"
+#include "core/largefiles/TreeFixture.h"
+
+namespace mm::app::largefiles {
+namespace {
+
+using mm::largefiles::Controller;
+using mm::largefiles::Progress;
+using mm::largefiles::testing::TreeFixture;
+
+bool onDisk(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+class LargeFileScreen : public ::testing::Test {
+  protected:
+    LargeFileScreen() : queue_(std::make_shared<dispatch::ManualQueue>()) {
+        dispatch::installMainQueue(queue_);
+        module_ = std::make_unique<LagFileViewController>();
+        module_->getView()->resize(940, 600);
+    }
+    ~LargeFileScreen() override {
+        if (Progress::shareInit().isScanPause()) Progress::shareInit().isContinue();
+        module_.reset();
+        Controller::getController().clearTree();
+        dispatch::installMainQueue(nullptr);
+    }
+    ListFileViewController& screen() { return *module_->screen(); }
+    QString label(const char* name) { return screen().listView()->findChild<QLabel*>(name)->text(); }
+    bool onListView() {
+        return static_cast<QStackedWidget*>(module_->getView())->currentWidget() == screen().listView();
+    }
+    template <typename Done>
+    bool runUntil(Done done) {
+        return mm::largefiles::testing::runQueueUntil(*queue_, done);
+    }
+    bool scanToEnd() {
+        return runUntil([&] {
+            screen().reloadTreeList();  // what the redraw timer does
+            return !screen().isScan();
+        });
+    }
+    // The removal: the delete button, the confirmation's Delete, half a second, then the progress
+    // window until its last report.
+    void confirmRemoval() {
+        screen().listView()->findChild<QPushButton*>("deleteButton")->click();
+        auto* confirm = screen().listView()->window()->findChild<MarkSureDeleteWC*>();
+        ASSERT_NE(confirm, nullptr);
+        confirm->deleteButton()->click();
+        ASSERT_TRUE(runUntil([&] { return ended(); }));
+    }
+    bool ended() {
+        auto* window = screen().listView()->window()->findChild<ProgressWindowController*>();
+        return window && !window->isVisible();  // hidden by the last report
+    }
+    QModelIndex row(int r, const QModelIndex& parent = {}) { return screen().model()->index(r, 0, parent); }
+
+    std::shared_ptr<dispatch::ManualQueue> queue_;
+    std::unique_ptr<LagFileViewController> module_;
+};
+
+TEST_F(LargeFileScreen, AOneEntryFolderCompletesWithTheScanLabel) {
+    TreeFixture tree;
+    TreeFixture empty;
+    tree.file("only", 3);
+    EXPECT_FALSE(screen().getRootNodeListWithPath(QString::fromStdString(empty.path())));
+    EXPECT_FALSE(onListView());
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    EXPECT_TRUE(onListView());
+    // No redraw timer here: the end of the walk alone brings the completed page.
+    ASSERT_TRUE(runUntil([&] { return !screen().isScan(); }));
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择:0项"));
+    EXPECT_EQ(screen().model()->rowCount(), 1);
+    EXPECT_TRUE(screen().listView()->findChild<QLabel*>("selectLabel")->isVisibleTo(screen().listView()));
+}
+
+TEST_F(LargeFileScreen, PauseThenMarkThenRemoveWhilePaused) {
+    TreeFixture tree;
+    for (int d = 0; d < 30; ++d) {
+        for (int f = 0; f < 300; ++f) tree.file("d" + std::to_string(d) + "/f" + std::to_string(f), f);
+    }
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    ASSERT_TRUE(runUntil([&] {
+        screen().reloadTreeList();
+        return screen().model()->rowCount() > 0;
+    }));
+    screen().pauseButtonAction();
+    EXPECT_FALSE(screen().isScan());
+    EXPECT_EQ(screen().listView()->findChild<ImageButton*>("pauseButton")->imageName(), "play_normal");
+    const QModelIndex first = row(0);
+    const std::string path = FileTreeModel::nodeOf(first)->path();
+    screen().clickedCell(first);
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择：1项"));
+    EXPECT_TRUE(screen().listView()->findChild<QPushButton*>("deleteButton")->isEnabled());
+    const int rowsBefore = screen().model()->rowCount();
+    confirmRemoval();
+    EXPECT_FALSE(onDisk(path));
+    EXPECT_EQ(screen().model()->rowCount(), rowsBefore - 1);
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择：0项"));
+    screen().pauseButtonAction();  // resume: the walk finishes without the removed folder
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(screen().model()->rowCount(), 29);
+}
+
+TEST_F(LargeFileScreen, ProgressWhileScanningAndTheLabelAfterAStop) {
+    TreeFixture tree;
+    for (int d = 0; d < 20; ++d) {
+        for (int f = 0; f < 200; ++f) tree.file("d" + std::to_string(d) + "/f" + std::to_string(f), 1);
+    }
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    EXPECT_EQ(label("progressLabel"), "0%");
+    ASSERT_TRUE(runUntil([&] {
+        screen().reloadTreeList();
+        return screen().model()->rowCount() > 0;
+    }));
+    screen().reloadTreeList();
+    EXPECT_TRUE(QRegularExpression("^\\d{1,3}\\.\\d%$").match(label("progressLabel")).hasMatch())
+        << label("progressLabel").toStdString();
+    screen().stopScanButtonAction();
+    EXPECT_FALSE(screen().isScan());
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择: 0项"));
+    ASSERT_TRUE(Controller::getController().eumeRoot()->waitUntilWalked(std::chrono::seconds(10)));
+    EXPECT_GT(screen().model()->rowCount(), 0);  // the tree read so far stays
+}
+
+TEST_F(LargeFileScreen, BackDuringAPausedScanEndsIt) {
+    TreeFixture first;
+    TreeFixture second;
+    for (int f = 0; f < 2000; ++f) first.file("a/f" + std::to_string(f), 1);
+    second.file("other", 9);
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(first.path())));
+    screen().pauseButtonAction();
+    screen().backButtonAction();
+    EXPECT_FALSE(onListView());
+    EXPECT_FALSE(Progress::shareInit().isScanPause());
+    EXPECT_EQ(Controller::getController().eumeRoot(), nullptr);
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择：0项"));
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(second.path())));
+    ASSERT_TRUE(scanToEnd());
+    ASSERT_EQ(screen().model()->rowCount(), 1);
+    EXPECT_EQ(FileTreeModel::nodeOf(row(0))->name(), "other");
+}
+
+TEST_F(LargeFileScreen, RemovingEveryFirstLevelItemReturnsToTheStartView) {
+    TreeFixture tree;
+    tree.file("a/x", 5);
+    tree.file("b", 7);
+    tree.file("Tool.app/Contents/bin", 70);
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(FileTreeModel::nodeOf(row(0))->name(), "Tool.app");
+    EXPECT_FALSE(screen().model()->hasChildren(row(0)));  // bundles show as single rows
+    EXPECT_TRUE(screen().model()->hasChildren(row(2)));
+    screen().setAllSelectOrNoSelect();
+    EXPECT_EQ(screen().listView()->findChild<CheckBoxCell*>("headerCheckBox")->imageName(),
+              "checkbox-checked");
+    EXPECT_EQ(label("selectLabel"), QString::fromUtf8("已选择：3项"));
+    confirmRemoval();
+    EXPECT_FALSE(onListView());
+    EXPECT_FALSE(onDisk(tree / "a"));
+}
+
+TEST_F(LargeFileScreen, ItemsThatCannotBeRemovedStayAndAreCounted) {
+    TreeFixture tree;
+    tree.file("box/stuck", 10);
+    tree.file("box/fine", 20);
+    tree.file("loose", 1);
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    ASSERT_TRUE(scanToEnd());
+    screen().treeView()->expand(row(0));
+    const QModelIndex stuck = row(1, row(0));
+    ASSERT_EQ(FileTreeModel::nodeOf(stuck)->name(), "stuck");
+    screen().clickedCell(stuck);
+    ASSERT_EQ(::rename((tree / "box").c_str(), (tree / "moved").c_str()), 0);
+    tree.file("box", 0);  // the folder is now a file: its entry can no longer be removed
+    confirmRemoval();
+    EXPECT_TRUE(onListView());
+    EXPECT_EQ(label("failedLabel"), QString::fromUtf8("1项无法删除"));
+    EXPECT_EQ(screen().model()->rowCount(row(0)), 2);
+    EXPECT_EQ(FileTreeModel::checkBoxImage(*FileTreeModel::nodeOf(row(1, row(0)))), "checkbox-unsel");
+}
+
+}  // namespace
+}  // namespace mm::app::largefiles
