@@ -17,9 +17,9 @@
 #include <future>
 
 #include "app/duplicates/DuplicateOutlineModel.h"
-#include "app/duplicates/FolderDropView.h"
 #include "app/duplicates/Texts.h"
 #include "app/toolkit/CheckBoxCell.h"
+#include "app/toolkit/FolderDropArea.h"
 #include "app/toolkit/NamedImage.h"
 #include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Style.h"
@@ -117,9 +117,9 @@ void SameFileDeleteViewController::buildStartView() {
     pathTitle = new QLabel(startView);
     pathTitle->setAlignment(Qt::AlignCenter);
     pathTitle->setFont(style::regularFont(16));
-    auto* drop = new FolderDropView(startView);
-    drop->setMinimumSize(420, 220);
-    drop->onFolderDropped = [this](const QString& folder) { viewDragAction(folder); };
+    auto* drop = new FolderDropArea(startView);
+    connect(drop, &FolderDropArea::folderDropped, this,
+            [this](const QString& folder) { viewDragAction(folder); });
     auto* dropColumn = new QVBoxLayout(drop);
     auto* picture = new QLabel(drop);
     picture->setPixmap(namedPixmap(QStringLiteral("duplicates@2x.png")));

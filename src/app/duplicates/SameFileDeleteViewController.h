@@ -27,7 +27,7 @@ namespace mm::app {
 
 class CheckBoxCell;
 class DuplicateOutlineModel;
-class FolderDropView;
+class FolderDropArea;
 class ProgressBar;
 
 class SameFileDeleteDelegate {

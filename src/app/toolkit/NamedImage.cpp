@@ -72,4 +72,13 @@ QIcon namedIcon(const QString& name) {
     return QIcon(namedPixmap(name));
 }
 
+QPixmap enlargedPixmap(const QString& name, int factor) {
+    QPixmap picture = namedPixmap(name);
+    if (picture.isNull()) return picture;
+    const qreal ratio = picture.devicePixelRatio();
+    picture = picture.scaled(picture.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 }  // namespace mm::app

@@ -19,5 +19,7 @@ std::optional<std::string> findNamedImage(const std::string& folder, const std::
 
 QPixmap namedPixmap(const QString& name);
 QIcon namedIcon(const QString& name);
+// The picture `name` drawn `factor` times its logical size (for a start view's large sign).
+QPixmap enlargedPixmap(const QString& name, int factor);
 
 }  // namespace mm::app

@@ -7,7 +7,7 @@
 #include "app/duplicates/DuplicateCategories.h"
 #include "app/duplicates/DuplicateLabels.h"
 #include "app/duplicates/DuplicateSelection.h"
-#include "app/duplicates/FolderDropView.h"
+#include "app/toolkit/FolderDropArea.h"
 #include "core/duplicates/FileAttrbItem.h"
 
 namespace mm::app {
@@ -217,7 +217,7 @@ TEST(DuplicateLabels, ProgressShownFromSixPercentAndNeverDown) {
     EXPECT_EQ(shown.update(7), 7u);
 }
 
-TEST(FolderDropView, OnlyAFolderAsFirstItemIsTaken) {
+TEST(FolderDropArea, OnlyAFolderAsFirstItemIsTaken) {
     const QString folder = QDir::tempPath();
     const QString file = QDir::tempPath() + "/mm-drop-test-file";
     QFile(file).open(QIODevice::WriteOnly);

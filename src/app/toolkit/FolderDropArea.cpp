@@ -1,11 +1,10 @@
-#include "app/duplicates/FolderDropView.h"
+#include "app/toolkit/FolderDropArea.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include <QUrl>
 
 namespace mm::app {
 
@@ -15,27 +14,33 @@ QString droppedFolder(const QList<QUrl>& urls) {
     return QFileInfo(path).isDir() ? path : QString();
 }
 
-FolderDropView::FolderDropView(QWidget* parent) : QWidget(parent) {
+FolderDropArea::FolderDropArea(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
+    setMinimumSize(420, 220);
+    setCursor(Qt::PointingHandCursor);
 }
 
-void FolderDropView::dragEnterEvent(QDragEnterEvent* event) {
+void FolderDropArea::mousePressEvent(QMouseEvent*) {
+    emit clicked();
+}
+
+void FolderDropArea::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFolder(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
 }
 
-void FolderDropView::dropEvent(QDropEvent* event) {
+void FolderDropArea::dropEvent(QDropEvent* event) {
     const QString folder = droppedFolder(event->mimeData()->urls());
     if (folder.isEmpty()) return;
     event->acceptProposedAction();
-    if (onFolderDropped) onFolderDropped(folder);
+    emit folderDropped(folder);
 }
 
-void FolderDropView::paintEvent(QPaintEvent*) {
+void FolderDropArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(190, 190, 190), 2, Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 12, 12);
+    painter.setPen(QPen(QColor(200, 200, 200), 2, Qt::DashLine));
+    painter.setBrush(QColor(250, 250, 250));
+    painter.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 10, 10);
 }
 
 }  // namespace mm::app
