@@ -6,27 +6,28 @@
 #include <QTest>
 #include <chrono>
 
-#include "LoopbackServer.h"
 #include "app/about/TCPreferenceWindowController.h"
 #include "app/about/UpdateWindowController.h"
 #include "app/shell/QtMainQueue.h"
+#include "support/LoopbackServer.h"
 #include "core/common/PropertyList.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/TempFolder.h"
 
 namespace mm::app::testing {
 namespace {
 
 using View = UpdateWindowController::View;
+using mm::testing::LoopbackServer;
 
 // A private product information file whose home page and version description live at `homePage` and
 // `description`, with local build 120; the pictures come from the build.
 class UpdateWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mm-update-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        folder_ = temp_.path();
         ASSERT_EQ(symlink(MM_BIN_DIR "/resources/images", (folder_ + "/images").c_str()), 0);
         platform::setResourcesFolderOverride(folder_);
         dispatch::installMainQueue(std::make_shared<QtMainQueue>(QCoreApplication::instance()));
@@ -34,9 +35,6 @@ class UpdateWindowTest : public ::testing::Test {
     void TearDown() override {
         platform::setResourcesFolderOverride("");
         dispatch::installMainQueue(nullptr);
-        unlink((folder_ + "/images").c_str());
-        unlink((folder_ + "/StringMessage.plist").c_str());
-        rmdir(folder_.c_str());
     }
 
     void writeProductInfo(const std::string& homePage, const std::string& description) {
@@ -55,6 +53,7 @@ class UpdateWindowTest : public ::testing::Test {
                                static_cast<int>(limit.count()));
     }
 
+    mm::testing::TempFolder temp_;
     std::string folder_;
     platform::ScopedFakeUserDefaults defaults_;  // "en" is the preferred language
 };
@@ -115,7 +114,7 @@ TEST_F(UpdateWindowTest, NoConnectionShowsTheNoNetworkViewWithinAboutFiveSeconds
         bool silent;  // the server takes the connection and never answers
     };
     for (const Case& c : {Case{"refused", false}, Case{"no answer", true}}) {
-        LoopbackServer silent({}, true);
+        LoopbackServer silent({}, LoopbackServer::Mode::Silent);
         const std::string home = c.silent ? silent.url("/") : LoopbackServer::refusedUrl("/");
         writeProductInfo(home, home);
         const auto start = std::chrono::steady_clock::now();

@@ -14,24 +14,13 @@
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/toolkit/CheckBoxCell.h"
 #include "core/common/Dispatch.h"
+#include "support/TempFolder.h"
 
 namespace mm::app {
 namespace {
 
-class Folder {
-  public:
-    Folder() {
-        char pattern[] = "/tmp/mm-dupscreen-XXXXXX";
-        root = mkdtemp(pattern);
-    }
-    ~Folder() { QDir(QString::fromStdString(root)).removeRecursively(); }
-    std::string write(const std::string& relative, const std::string& content) const {
-        const std::string full = root + "/" + relative;
-        QDir().mkpath(QString::fromStdString(full.substr(0, full.rfind('/'))));
-        std::ofstream(full, std::ios::binary) << content;
-        return full;
-    }
-    std::string root;
+struct Folder : mm::testing::TempFolder {
+    const std::string root = path();
 };
 
 bool exists(const std::string& path) {

@@ -108,7 +108,7 @@ TEST_F(JunkScreenTest, ItemListSelectAllAndLabels) {
 }
 
 TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
-    testing::TestFolder home;
+    testing::TempFolder home;
     testing::writeFile(home / "Library/Containers/com.apple.mail/Data/Library/Mail Downloads/empty.txt", 0);
     std::filesystem::create_directories(home / "Library/Safari");
     sample.env->homeFolder = home.path();
@@ -125,7 +125,7 @@ TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
 TEST_F(JunkScreenTest, CleaningIsBusyAndCountsOnlyRemovedBytes) {
     platform::ScopedFakeAdminAuthority authority;
     authority->refuse = true;
-    testing::TestFolder dir;
+    testing::TempFolder dir;
     testing::writeFile(dir / "junk.log", 1200);
     auto item = [](std::string path, std::string size) {
         auto node = std::make_shared<TCTreeNode>();

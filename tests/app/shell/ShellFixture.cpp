@@ -10,8 +10,7 @@
 namespace mm::app::testing {
 
 ResourcesCopy::ResourcesCopy() {
-    char pattern[] = "/tmp/mm-shell-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    const std::string& folder_ = temp_.path();
     const std::string built = MM_BIN_DIR "/resources";
     std::ifstream in(built + "/StringMessage.plist", std::ios::binary);
     std::ofstream(folder_ + "/StringMessage.plist", std::ios::binary) << in.rdbuf();
@@ -21,9 +20,6 @@ ResourcesCopy::ResourcesCopy() {
 
 ResourcesCopy::~ResourcesCopy() {
     platform::setResourcesFolderOverride("");
-    unlink((folder_ + "/images").c_str());
-    unlink((folder_ + "/StringMessage.plist").c_str());
-    rmdir(folder_.c_str());
 }
 
 std::unique_ptr<AppDelegate> ShellTest::launch(ModuleControllerFactory factory) {

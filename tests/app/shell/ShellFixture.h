@@ -13,6 +13,7 @@
 #include "app/shell/ModuleHooks.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/TempFolder.h"
 
 namespace mm::app::testing {
 
@@ -37,10 +38,10 @@ class ResourcesCopy {
   public:
     ResourcesCopy();
     ~ResourcesCopy();
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return temp_.path(); }
 
   private:
-    std::string folder_;
+    mm::testing::TempFolder temp_;
 };
 
 class ShellTest : public ::testing::Test {

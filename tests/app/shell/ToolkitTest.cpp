@@ -10,6 +10,7 @@
 #include "app/toolkit/SwitchButton.h"
 #include "app/toolkit/TitleBar.h"
 #include "app/toolkit/WindowMover.h"
+#include "support/TempFolder.h"
 
 namespace mm::app {
 namespace {
@@ -52,14 +53,14 @@ TEST(SwitchButton, ShowsActiveWhenOn) {
 }
 
 TEST(NamedImage, TriesTheExactNameThenSvgThenPng) {
-    char pattern[] = "/tmp/mm-images-XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    mm::testing::TempFolder temp;
+    const std::string& dir = temp.path();
     for (const char* name : {"a@2x.png", "b.svg", "b.png", "c.png"}) std::ofstream(dir + "/" + name) << "x";
     EXPECT_EQ(findNamedImage(dir, "a@2x.png"), dir + "/a@2x.png");
     EXPECT_EQ(findNamedImage(dir, "b"), dir + "/b.svg");
     EXPECT_EQ(findNamedImage(dir, "c"), dir + "/c.png");
     EXPECT_EQ(findNamedImage(dir, "missing"), std::nullopt);
-    EXPECT_EQ(findNamedImage(dir, "../" + dir.substr(5) + "/c.png"), std::nullopt);
+    EXPECT_EQ(findNamedImage(dir, "../" + std::filesystem::path(dir).filename().string() + "/c.png"), std::nullopt);
     EXPECT_EQ(findNamedImage(dir, ""), std::nullopt);
     for (const char* name : {"a@2x.png", "b.svg", "b.png", "c.png"}) unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/common/RunCli.h"
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace mm {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/common/Color.h"
 #include "core/common/CommUti.h"
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeWorkspace.h"
 

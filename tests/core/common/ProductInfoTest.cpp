@@ -3,7 +3,7 @@
 #include "core/common/CommUti.h"
 #include "core/common/EULinkUrl.h"
 #include "core/common/ProductInfo.h"
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeUserDefaults.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/common/PropertyList.h"
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace mm::plist {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "core/common/CommUti.h"
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace mm {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh temporary folder for one test, removed afterwards, with helpers to lay out files in it.
+// Fixtures of the duplicate tests: a temporary tree to lay out files in, and a counter of reads.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,46 +10,17 @@
 #include <string>
 
 #include "core/duplicates/Algorithm.h"
+#include "support/TempFolder.h"
 
 namespace mm::test {
 
-class TempTree {
+// The shared temporary folder, with the root's path as a member and paths relative to it.
+class TempTree : public mm::testing::TempFolder {
   public:
-    TempTree() {
-        char pattern[] = "/tmp/mm-dup-XXXXXX";
-        root = mkdtemp(pattern);
-    }
-    ~TempTree() { std::system(("rm -rf '" + root + "'").c_str()); }
+    using TempFolder::path;
+    std::string path(const std::string& relative) const { return *this / relative; }
 
-    // Writes `content` to root/relative, making the folders on the way.
-    std::string write(const std::string& relative, const std::string& content) const {
-        const std::string full = path(relative);
-        makeParents(full);
-        std::ofstream(full, std::ios::binary) << content;
-        return full;
-    }
-    std::string folder(const std::string& relative) const {
-        const std::string full = path(relative);
-        makeParents(full + "/x");
-        return full;
-    }
-    std::string link(const std::string& target, const std::string& relative) const {
-        const std::string full = path(relative);
-        makeParents(full);
-        symlink(target.c_str(), full.c_str());
-        return full;
-    }
-    std::string path(const std::string& relative) const { return root + "/" + relative; }
-
-    std::string root;
-
-  private:
-    static void makeParents(const std::string& full) {
-        for (size_t slash = full.find('/', 1); slash != std::string::npos;
-             slash = full.find('/', slash + 1)) {
-            mkdir(full.substr(0, slash).c_str(), 0755);
-        }
-    }
+    const std::string root = path();
 };
 
 // Counts the checksums computed per path.

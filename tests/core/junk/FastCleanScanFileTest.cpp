@@ -188,7 +188,7 @@ TEST_F(ScanTest, AStopDuringCategoryOneLeavesTheRestEmptyButReportsThem) {
 }
 
 TEST_F(ScanTest, AnEmptyHomeStillGivesFiveEmptyCategories) {
-    testing::TestFolder empty;
+    testing::TempFolder empty;
     sample.env->homeFolder = empty.path();
     sample.env->root = empty.path();
     const auto categories = scan();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/removal/TestFolder.h"
+#include "core/removal/FileHelpers.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeWorkspace.h"
 
@@ -31,7 +31,7 @@ struct SampleHome {
         return "MM_ROOT='" + root + "' HOME='" + home + "' USER=sample TMPDIR='" + folder.path() + "'";
     }
 
-    TestFolder folder;
+    TempFolder folder;
     platform::ScopedFakeEnvironment env;
     platform::ScopedFakeWorkspace workspace;
     bool built = false;

@@ -14,7 +14,7 @@ namespace mm {
 namespace {
 
 using testing::exists;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::writeFile;
 
 void writeText(const std::string& path, const std::string& text) {
@@ -23,7 +23,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 TEST(TCDiskVolumsTest, KindsComeFromWhatTheKernelTellsAboutTheDevice) {
-    TestFolder root;
+    TempFolder root;
     platform::ScopedFakeEnvironment env;
     env->root = root.path();
     writeText(root / "proc/self/mountinfo",

@@ -15,41 +15,12 @@
 #include "core/largefiles/EumeRoot.h"
 #include "core/largefiles/Progress.h"
 #include "core/removal/RemoveTree.h"
+#include "support/TempFolder.h"
 
 namespace mm::largefiles::testing {
 
-class TreeFixture {
-  public:
-    TreeFixture() {
-        char pattern[] = "/tmp/mm-lagfile-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TreeFixture() { removal::removeTree(path_); }
-    TreeFixture(const TreeFixture&) = delete;
-    TreeFixture& operator=(const TreeFixture&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-    // A file of `size` bytes at `relative`, folders above it made.
-    std::string file(const std::string& relative, size_t size) const {
-        const std::string at = *this / relative;
-        std::filesystem::create_directories(std::filesystem::path(at).parent_path());
-        const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            if (size > 0) (void)::ftruncate(fd, static_cast<off_t>(size));
-            ::close(fd);
-        }
-        return at;
-    }
-    std::string folder(const std::string& relative) const {
-        std::filesystem::create_directories(*this / relative);
-        return *this / relative;
-    }
-
-  private:
-    std::string path_;
-};
+// Files (sparse, of a given length), folders and links in a fresh temporary folder.
+using TreeFixture = mm::testing::TempFolder;
 
 // Scans `path` to the end straight through the engine (no main queue).
 inline std::unique_ptr<EumeRoot> scan(const std::string& path, unsigned workers = 0) {

@@ -6,14 +6,14 @@
 #include <sstream>
 
 #include "core/common/PropertyList.h"
-#include "core/removal/TestFolder.h"
+#include "core/removal/FileHelpers.h"
 #include "platform/fake/FakeEnvironment.h"
 
 namespace mm {
 namespace {
 
 using testing::exists;
-using testing::TestFolder;
+using testing::TempFolder;
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,7 +27,7 @@ struct RunnerTest : ::testing::Test {
         env->tmp = tmp.path() + "/with blank";
         std::filesystem::create_directories(env->tmp);
     }
-    TestFolder tmp;
+    TempFolder tmp;
     platform::ScopedFakeEnvironment env;
 };
 

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-#include "core/removal/TestFolder.h"
+#include "core/removal/FileHelpers.h"
 
 namespace mm {
 namespace {
 
 using testing::exists;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::writeFile;
 
 // Names that a shell, a parser or a text conversion would get wrong.
@@ -25,7 +25,7 @@ TEST(RemoveTreeTest, RemovesExactlyTheNamedItemWhateverItsName) {
                                  "-rf"};
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        TestFolder dir;
+        TempFolder dir;
         writeFile(dir / (name + "/inner/file"), 10);
         writeFile(dir / "x", 1);  // what a split-up name would hit
         writeFile(dir / (name + "-sibling"), 1);
@@ -39,7 +39,7 @@ TEST(RemoveTreeTest, RemovesExactlyTheNamedItemWhateverItsName) {
 }
 
 TEST(RemoveTreeTest, RemovesLinksNeverTheirTargets) {
-    TestFolder dir;
+    TempFolder dir;
     writeFile(dir / "target/keep", 5);
     writeFile(dir / "victim/file", 5);
     std::filesystem::create_directory_symlink(dir / "target", dir / "victim/link-to-folder");
@@ -54,7 +54,7 @@ TEST(RemoveTreeTest, RemovesLinksNeverTheirTargets) {
 }
 
 TEST(RemoveTreeTest, OutcomeDecidesSuccess) {
-    TestFolder dir;
+    TempFolder dir;
     writeFile(dir / "dir/file", 3);
     writeFile(dir / "file", 3);
     struct Case {
@@ -82,7 +82,7 @@ TEST(RemoveTreeTest, OutcomeDecidesSuccess) {
 }
 
 TEST(RemoveTreeTest, RemovesAVeryDeepTree) {
-    TestFolder dir;
+    TempFolder dir;
     std::string path = dir / "deep";
     std::filesystem::create_directory(path);
     // Built relative to a descriptor: the full path is far beyond PATH_MAX.
@@ -102,7 +102,7 @@ TEST(RemoveTreeTest, RemovesAVeryDeepTree) {
 }
 
 TEST(RemoveTreeTest, NoFollowRefusesALinkAnywhereInThePath) {
-    TestFolder dir;
+    TempFolder dir;
     writeFile(dir / "real/secret/data", 4);
     std::filesystem::create_directory_symlink(dir / "real", dir / "swapped");
     std::string error;
@@ -118,7 +118,7 @@ TEST(RemoveTreeTest, NoFollowRefusesALinkAnywhereInThePath) {
 }
 
 TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
-    TestFolder dir;
+    TempFolder dir;
     ::chown(dir.path().c_str(), testing::kNobody, testing::kNobody);
     writeFile(dir / "mine/ro/sub/file", 2);
     writeFile(dir / "theirs/file", 2);

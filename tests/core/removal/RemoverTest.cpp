@@ -11,7 +11,7 @@
 #include "core/removal/EuAuthorization.h"
 #include "core/removal/FastCleanFileNode.h"
 #include "core/removal/RemoveTree.h"
-#include "core/removal/TestFolder.h"
+#include "core/removal/FileHelpers.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm {
@@ -19,7 +19,7 @@ namespace {
 
 using testing::exists;
 using testing::kNobody;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::writeFile;
 
 // In the child running as an ordinary user the fake's "administrator" regains root for the removal.
@@ -31,7 +31,7 @@ bool removeAsRoot(const std::string& path, std::string* error) {
 }
 
 // A folder of nobody's holding what the tests remove: `count` root-owned folders with a file each.
-void makeRootFolders(const TestFolder& dir, int count) {
+void makeRootFolders(const TempFolder& dir, int count) {
     ::chown(dir.path().c_str(), kNobody, kNobody);
     for (int i = 0; i < count; ++i) writeFile(dir / ("root" + std::to_string(i) + "/file"), 3);
 }
@@ -41,7 +41,7 @@ std::string check(bool ok, const std::string& what) {
 }
 
 TEST(EuAuthorizationTest, ReadOnlyItemsOfTheUserNeedNoConsent) {
-    TestFolder dir;
+    TempFolder dir;
     ::chown(dir.path().c_str(), kNobody, kNobody);
     writeFile(dir / "ro-file", 4);
     writeFile(dir / "ro-folder/inner", 4);
@@ -64,7 +64,7 @@ TEST(EuAuthorizationTest, ReadOnlyItemsOfTheUserNeedNoConsent) {
 }
 
 TEST(EuAuthorizationTest, AsksOncePerRunAndAgainAfterARefusal) {
-    TestFolder dir;
+    TempFolder dir;
     makeRootFolders(dir, 4);
     auto result = testing::runAsOrdinaryUser([&] {
         platform::ScopedFakeAdminAuthority authority;
@@ -95,7 +95,7 @@ TEST(EuAuthorizationTest, AsksOncePerRunAndAgainAfterARefusal) {
 TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     // The privileged side runs but the system refuses (an immutable or busy item): the item must not
     // count as removed just because nothing was printed.
-    TestFolder dir;
+    TempFolder dir;
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
         platform::ScopedFakeAdminAuthority authority;  // removes as nobody: the system refuses
@@ -125,7 +125,7 @@ struct Recorder final : AsMDeleteExecutorDelegate {
 };
 
 TEST(AsMDeleteExecutorTest, ReportsEachItemInOrderAndAsksOncePerExecutor) {
-    TestFolder dir;
+    TempFolder dir;
     makeRootFolders(dir, 3);
     writeFile(dir / "mine", 1);
     ::chown((dir / "mine").c_str(), kNobody, kNobody);
@@ -161,7 +161,7 @@ TEST(AsMDeleteExecutorTest, ReportsEachItemInOrderAndAsksOncePerExecutor) {
 }
 
 TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
-    TestFolder dir;
+    TempFolder dir;
     makeRootFolders(dir, 2);
     auto result = testing::runAsOrdinaryUser([&] {
         platform::ScopedFakeAdminAuthority authority;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/common/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/LoopbackServer.h"
 #include "platform/Network.h"
+#include "support/LoopbackServer.h"
 
 namespace mm::platform {
 namespace {
@@ -10,7 +10,7 @@ using mm::testing::LoopbackServer;
 using namespace std::chrono_literals;
 
 TEST(HostNetwork, AnswerIsTheBodyAndAsksCachesForAFreshCopy) {
-    LoopbackServer server(LoopbackServer::Mode::Answer, "<plist>121</plist>");
+    LoopbackServer server(std::map<std::string, std::string>{{"/version.plist", "<plist>121</plist>"}});
     auto net = hostNetwork();
     EXPECT_EQ(net->fetch(server.url("/version.plist"), 5s), "<plist>121</plist>");
     const auto requests = server.requests();
@@ -20,7 +20,7 @@ TEST(HostNetwork, AnswerIsTheBodyAndAsksCachesForAFreshCopy) {
 }
 
 TEST(HostNetwork, NoAnswerWithinTheTimeoutOrRefusedConnectionFails) {
-    LoopbackServer silent(LoopbackServer::Mode::Silent, "");
+    LoopbackServer silent({}, LoopbackServer::Mode::Silent);
     auto net = hostNetwork();
     EXPECT_EQ(net->fetch(silent.url(), 300ms), std::nullopt);
     EXPECT_EQ(net->fetch(LoopbackServer::refusedUrl(), 2s), std::nullopt);

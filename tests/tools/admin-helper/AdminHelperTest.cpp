@@ -4,20 +4,20 @@
 
 #include <filesystem>
 
-#include "core/removal/TestFolder.h"
+#include "core/removal/FileHelpers.h"
 #include "platform/linux/LinuxAdminAuthority.h"
 
 namespace mm {
 namespace {
 
 using testing::exists;
-using testing::TestFolder;
+using testing::TempFolder;
 using testing::writeFile;
 
 const std::string kHelper = std::string(MM_BIN_DIR) + "/resources/mm-admin-helper";
 
 TEST(AdminHelperTest, OneSessionServesManyRemovalsJudgedByOutcome) {
-    TestFolder dir;
+    TempFolder dir;
     const std::string odd = dir / "a b;'\"\n\xff";
     writeFile(odd + "/inner", 5);
     writeFile(dir / "x", 1);
@@ -72,7 +72,7 @@ TEST(AdminHelperTest, RefusedOrMissingConsentGivesNoSession) {
 }
 
 TEST(AdminHelperTest, ASessionWhoseHelperEndedFailsAndSaysSo) {
-    TestFolder dir;
+    TempFolder dir;
     writeFile(dir / "item", 1);
     platform::LinuxAdminAuthority authority({"sh", "-c", "printf R; exit 0"}, kHelper);
     platform::ConsentResult consent = authority.requestConsent();

@@ -9,6 +9,7 @@
 
 #include "platform/fake/FakeBlueLightClient.h"
 #include "platform/linux/GnomeNightLight.h"
+#include "support/TempFolder.h"
 
 namespace mm::nightshift {
 namespace {
@@ -68,9 +69,8 @@ TEST(NightShiftHelper, StrengthMapsOntoTheDesktopsTemperatureRange) {
 // The installed program: exit 0 and silent even where the desktop has no night light (no gsettings on
 // PATH, so the test never changes this machine's display settings).
 TEST(NightShiftHelper, ProgramIsSilentAndAlwaysSucceeds) {
-    char dir[] = "/tmp/mm-nightshift-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string out = std::string(dir) + "/out";
+    mm::testing::TempFolder temp;
+    const std::string out = temp / "out";
     for (const char* args : {"", "0", "50", "abc", "50 20"}) {
         const std::string command = "PATH=/nonexistent " MM_BIN_DIR "/resources/nightshift-helper " +
                                     std::string(args) + " >" + out + " 2>&1";
@@ -82,8 +82,6 @@ TEST(NightShiftHelper, ProgramIsSilentAndAlwaysSucceeds) {
         text << in.rdbuf();
         EXPECT_EQ(text.str(), "") << args;
     }
-    std::remove(out.c_str());
-    rmdir(dir);
 }
 
 }  // namespace
