@@ -12,14 +12,13 @@
 #include "core/common/Dispatch.h"
 #include "core/junk/FastCleanScanFile.h"
 #include "core/junk/JunkCleaner.h"
+#include "core/junk/Texts.h"
 
 namespace mm::cli {
 
 namespace {
 
 constexpr const char* kUsage = "usage: mac-manager-cli junk scan [--json] | junk clean --yes\n";
-// The result line of the screen, "cleaned %@ of junk files from your Mac".
-constexpr const char* kCleanedLine = "已经从您的Mac中清理%s垃圾文件。";
 
 // Reports each finished category on standard error while the scan runs on its own thread.
 class ProgressPrinter final : public FastCleanScanFileDelegate {
@@ -116,7 +115,7 @@ int clean(const Arguments& args) {
     for (const auto& path : result.removed) std::printf("removed\t%s\n", jsonQuoted(path).c_str());
     for (const auto& path : result.failed) std::printf("not removed\t%s\n", jsonQuoted(path).c_str());
     const std::string cleaned = CommUti::convertVolSpace(static_cast<uint64_t>(result.cleanTotalSize));
-    std::printf(kCleanedLine, cleaned.c_str());
+    std::printf(junk::texts::kCleanedFormat, cleaned.c_str());
     std::printf("\n");
     return result.failed.empty() ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "app/junk/FastCleanViewController.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -41,6 +43,16 @@ QString styledSizeText(const char* format, const std::string& size, const char* 
     QString text = QString::fromUtf8(format).toHtmlEscaped();
     text.replace("%s", sizePart);
     return "<span style=\"color:rgb(68,68,68);\">" + text + "</span>";
+}
+
+// The file's icon. A name that is not UTF-8 cannot be handed to Qt's file classes (its shown form
+// names no file), so such an item gets the plain icon of its kind.
+QIcon itemIcon(const std::string& path, const QFileIconProvider& icons) {
+    const QFileInfo info(q(path));
+    if (info.exists()) return icons.icon(info);
+    struct stat st {};
+    const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return icons.icon(folder ? QFileIconProvider::Folder : QFileIconProvider::File);
 }
 
 QPushButton* greenButton(const char* text, QWidget* parent) {
@@ -291,7 +303,7 @@ void FastCleanViewController::reloadItemList() {
         box->setCheckState(item.selectState == 1 ? CheckState::All : CheckState::None);
         connect(box, &QAbstractButton::clicked, this, [this, row] { clickButtonAction(row); });
         subDetailTableView->setCellWidget(row, kColumnCheckBox, box);
-        auto* name = new QTableWidgetItem(icons.icon(QFileInfo(q(item.path))), q(item.title));
+        auto* name = new QTableWidgetItem(itemIcon(item.path, icons), q(item.title));
         name->setToolTip(q(item.path));
         subDetailTableView->setItem(row, kColumnName, name);
         subDetailTableView->setItem(row, kColumnSize, new QTableWidgetItem(q(item.size)));

@@ -1,5 +1,7 @@
 #pragma once
 // Texts of the junk cleaning screen.
+#include "core/junk/Texts.h"
+
 namespace mm::app::junk::texts {
 
 inline constexpr const char* kModuleTitle = "垃圾清理";
@@ -19,7 +21,7 @@ inline constexpr const char* kSizeColumn = "大小";
 
 inline constexpr const char* kTotalFormat = "%s垃圾被将被清理";
 inline constexpr const char* kCleaningWait = "清理垃圾文件，请稍候...";
-inline constexpr const char* kCleanedFormat = "已经从您的Mac中清理%s垃圾文件。";
+inline constexpr const char* kCleanedFormat = ::mm::junk::texts::kCleanedFormat;
 inline constexpr const char* kSelectedFormat = "已选择%d项，大小：%s";
 inline constexpr const char* kZeroSize = "0.00 KB";
 

@@ -7,6 +7,7 @@
 #include "core/junk/FolderEntries.h"
 #include "core/junk/Texts.h"
 #include "platform/Environment.h"
+#include "platform/Workspace.h"
 
 namespace mm {
 
@@ -39,15 +40,23 @@ class FastCleanScanFile::ScanRun {
     explicit ScanRun(FastCleanScanFileDelegate* delegate)
         : delegate_(delegate), deviceBackups_(normalized(platform::environment().home() + kDeviceBackups)) {}
 
+    // The running applications are asked once per category, not once per entry: listing them means
+    // reading every process, and a caches folder may hold thousands of entries.
+    void beginCategory() {
+        runningIds_.clear();
+        for (const auto& app : platform::workspace().runningApplications()) {
+            if (!app.bundleIdentifier.empty()) runningIds_.insert(app.bundleIdentifier);
+        }
+    }
+
     void scanLocation(int index, const JunkLocation& location, TCTreeNode& category, uint64_t& total) {
         switch (location.kind) {
             case JunkLocation::Kind::Folder: {
                 const std::string& folder = location.path;
-                if (folder.rfind('.', 0) == 0 || CommUti::isBelongRunningApp(folder)) return;
+                if (folder.rfind('.', 0) == 0 || isRunningApp(folder)) return;
                 // A running application's own entry (its cache folder, say) is left to it.
                 for (const auto& name : junk::entryNames(folder)) {
-                    if (!CommUti::isBelongRunningApp(name))
-                        addItem(index, folder + "/" + name, name, category, total);
+                    if (!isRunningApp(name)) addItem(index, folder + "/" + name, name, category, total);
                 }
                 break;
             }
@@ -56,7 +65,7 @@ class FastCleanScanFile::ScanRun {
                 std::string folder = location.path;
                 while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
                 for (const auto& name : junk::entryNames(folder)) {
-                    if (name.front() == '.' || CommUti::isBelongRunningApp(name)) continue;
+                    if (name.front() == '.' || isRunningApp(name)) continue;
                     addItem(index, folder + "/" + name, name, category, total);
                 }
                 break;
@@ -71,6 +80,8 @@ class FastCleanScanFile::ScanRun {
     }
 
   private:
+    bool isRunningApp(const std::string& name) const { return runningIds_.count(name) > 0; }
+
     // Whether `key` equals, lies inside or contains an item already listed in this scan.
     bool overlapsListed(const std::string& key) const {
         if (listed_.count(key)) return true;
@@ -103,6 +114,7 @@ class FastCleanScanFile::ScanRun {
     FastCleanScanFileDelegate* delegate_;
     std::string deviceBackups_;
     std::set<std::string> listed_;
+    std::set<std::string> runningIds_;
 };
 
 FastCleanScanFile& FastCleanScanFile::shareInstall() {
@@ -129,6 +141,7 @@ std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan() {
         if (!beStop) {
             std::vector<JunkLocation> locations;
             CommUti::folderPath(i, locations);
+            run.beginCategory();
             for (const auto& location : locations) run.scanLocation(i, location, *category, total);
         }
         category->size = CommUti::convertVolSpace(total);

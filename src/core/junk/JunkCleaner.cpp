@@ -13,8 +13,11 @@ namespace mm::junk {
 
 namespace {
 
+// The whole home trash is emptied only when the user chose every item the scan found in it: an empty
+// trash category (or a trash changed since the scan) must never take what was put there afterwards.
 bool everyItemSelected(const TCTreeNode& category) {
-    return std::all_of(category.detailChildren.begin(), category.detailChildren.end(),
+    return !category.detailChildren.empty() &&
+           std::all_of(category.detailChildren.begin(), category.detailChildren.end(),
                        [](const TCTreeNodeRef& item) { return item->selectState == 1; });
 }
 

@@ -13,6 +13,9 @@ inline constexpr const char* kCategoryDescriptions[kCategoryCount] = {
 inline constexpr const char* kCategoryIcons[kCategoryCount] = {
     "icon_system@2x.png", "icon_app@2x.png", "icon_email@2x.png", "icon_trash@2x.png", "ic_xcode@2x.png"};
 
+// The result line of a clean, "cleaned %@ of junk files from your Mac" (the screen's and the command's).
+inline constexpr const char* kCleanedFormat = "已经从您的Mac中清理%s垃圾文件。";
+
 inline constexpr const char* kErrorReadingDirectory = "Error reading directory: %s";
 inline constexpr const char* kCouldNotReadMountTable = "Could not read the mount table %s";
 inline constexpr const char* kTrashEmptying = "JINLAI";

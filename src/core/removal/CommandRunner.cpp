@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "core/common/Log.h"
 #include "core/removal/Texts.h"
@@ -21,8 +24,38 @@ namespace {
 
 constexpr size_t kLineBufferSize = 2048;
 
-std::string outputPath(const char* fileName) {
+// Whether `folder` is a real folder (not a link) that only we can write to.
+bool isPrivateFolder(const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Where the output files go: the temporary folder the environment reports when it is ours alone (as
+// a Mac's per-user one is). Inside a shared one (this host's /tmp) the files go to a folder of our
+// own, so that another user can neither plant an output for us to read nor redirect ours.
+std::string outputFolder() {
     std::string folder = platform::environment().temporaryFolder();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || isPrivateFolder(folder)) return folder;
+    const std::string own = folder + "/mac-manager-" + std::to_string(::geteuid());
+    ::mkdir(own.c_str(), 0700);
+    if (isPrivateFolder(own)) return own;
+    // Someone else holds that name: a fresh folder of our own, kept for the rest of the run.
+    static std::mutex lock;
+    static std::map<std::string, std::string> fresh;
+    std::lock_guard guard(lock);
+    std::string& made = fresh[folder];
+    if (made.empty() || !isPrivateFolder(made)) {
+        std::string pattern = folder + "/mac-manager-XXXXXX";
+        made = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    if (made.empty()) logLine(format(removal::texts::kNoPrivateFolder, folder.c_str()));
+    return made.empty() ? folder : made;
+}
+
+std::string outputPath(const char* fileName) {
+    std::string folder = outputFolder();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder + fileName;
 }

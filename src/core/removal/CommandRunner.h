@@ -1,6 +1,7 @@
 #pragma once
 // Command runners: each runs one command as the current user with its standard output sent to a fixed
-// file of the temporary folder, and answers that file's path (nullopt for a null command). A runner does
+// file of the temporary folder (of a folder of our own inside it when the temporary folder is shared
+// with other users), and answers that file's path (nullopt for a null command). A runner does
 // not say whether the command worked: callers read the file. A file left by an earlier call is removed
 // first, so a failed command never returns an earlier command's output. Two calls of the same runner must
 // not overlap (they share the file); different runners never collide.

@@ -1,11 +1,13 @@
 #include "platform/linux/LinuxAdminAuthority.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -31,6 +33,19 @@ int waitForChild(pid_t pid) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : status;
+}
+
+// Waits for the helper's first byte for at most `timeout`; false when none comes by then.
+bool readyWithin(int fd, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd entry{fd, POLLIN, 0};
+        const int n = ::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (n > 0) return true;
+        if (n == 0 || errno != EINTR) return false;
+    }
 }
 
 // Writing to a helper that has gone away must fail the write, not kill the application.
@@ -60,6 +75,11 @@ class PipeAdminSession final : public AdminSession {
 
     bool removeItem(const std::string& path, std::string* error) override {
         std::lock_guard guard(lock_);
+        if (path.size() > adminhelper::kMaxMessage) {
+            // Refused before it is sent, so the helper (and the consent it stands for) stays.
+            if (error) *error = "path too long";
+            return false;
+        }
         if (!alive_ || !writeWithoutSigpipe(to_, path)) return fail(error);
         char status = 0;
         if (!adminhelper::readAll(from_, &status, 1)) return fail(error);
@@ -90,8 +110,9 @@ class PipeAdminSession final : public AdminSession {
 
 }  // namespace
 
-LinuxAdminAuthority::LinuxAdminAuthority(std::vector<std::string> launcher, std::string helperPath)
-    : launcher_(std::move(launcher)), helperPath_(std::move(helperPath)) {}
+LinuxAdminAuthority::LinuxAdminAuthority(std::vector<std::string> launcher, std::string helperPath,
+                                         std::chrono::milliseconds consentTimeout)
+    : launcher_(std::move(launcher)), helperPath_(std::move(helperPath)), consentTimeout_(consentTimeout) {}
 
 ConsentResult LinuxAdminAuthority::requestConsent() {
     const std::string named = helperPath_.empty() ? resourcesFolder() + "/" + kHelperName : helperPath_;
@@ -130,6 +151,15 @@ ConsentResult LinuxAdminAuthority::requestConsent() {
         return {nullptr, rc};
     }
     // The helper speaks only once it runs privileged: a refused consent ends the launcher silently.
+    if (!readyWithin(fromHelper[0], consentTimeout_)) {
+        // Still waiting for an answer (or hung): end it. Until it has started the helper the launcher
+        // runs with our real user id, so it may be ended; a helper that did start ends with its input.
+        ::kill(pid, SIGKILL);
+        ::close(toHelper[1]);
+        ::close(fromHelper[0]);
+        waitForChild(pid);
+        return {nullptr, ETIMEDOUT};
+    }
     char ready = 0;
     if (!adminhelper::readAll(fromHelper[0], &ready, 1) || ready != adminhelper::kReady) {
         ::close(toHelper[1]);

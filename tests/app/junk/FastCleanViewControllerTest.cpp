@@ -90,6 +90,9 @@ TEST_F(JunkScreenTest, ItemListSelectAllAndLabels) {
     EXPECT_EQ(controller.pages->currentWidget(), controller.subDetailView);
     EXPECT_EQ(controller.subDetailTitleLabel->text(), "应用程序垃圾");
     EXPECT_EQ(controller.subDetailTableView->rowCount(), 9);
+    for (int row = 0; row < 9; ++row) {  // a name that is not UTF-8 gets an icon too
+        EXPECT_FALSE(controller.subDetailTableView->item(row, 1)->icon().isNull()) << row;
+    }
     EXPECT_EQ(controller.selectFileLabel->text(), "已选择8项，大小：301.50 KB");
     EXPECT_EQ(controller.selectAllBox->imageName(), "checkbox-halfchecked");
     shoot("item-list");

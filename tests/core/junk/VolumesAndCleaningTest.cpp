@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
+#include "core/junk/FastCleanScanFile.h"
 #include "core/junk/JunkCleaner.h"
 #include "core/junk/JunkLocations.h"
 #include "core/junk/SampleHome.h"
@@ -109,6 +111,40 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
               std::string::npos);
 }
 
+TEST(JunkCleanerTest, TheHomeTrashIsEmptiedOnlyWhenEveryItemOfItWasChosen) {
+    testing::SampleHome sample;
+    ASSERT_TRUE(sample.built);
+    const bool sudoWorks = std::system("sudo -n true </dev/null >/dev/null 2>&1") == 0;
+    struct Case {
+        const char* name;
+        std::vector<int> itemStates;  // the trash category's items as the scan left them
+        bool emptied;
+    };
+    const Case cases[] = {
+        {"no items", {}, false},
+        {"one item not chosen", {1, 0}, false},
+        {"every item chosen", {1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.emptied && !sudoWorks) continue;  // the command needs sudo without a password
+        std::vector<TCTreeNodeRef> categories;
+        for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
+        for (size_t i = 0; i < c.itemStates.size(); ++i) {
+            auto item = std::make_shared<TCTreeNode>();
+            item->path = sample.home + "/.Trash/scanned-" + std::to_string(i);
+            writeFile(item->path, 10);
+            item->size = "0.01 KB";
+            item->selectState = c.itemStates[i];
+            categories[3]->detailChildren.push_back(item);
+        }
+        const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
+        writeFile(later, 10);
+        junk::cleanSelectedItems(categories);
+        EXPECT_EQ(!exists(later), c.emptied) << c.name;
+        std::filesystem::remove(later);
+    }
+}
+
 std::string run(const std::string& command, int* status) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -117,6 +153,26 @@ std::string run(const std::string& command, int* status) {
     while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     *status = pipe ? ::pclose(pipe) : -1;
     return out;
+}
+
+// Every entry under `folder` (links not followed) with its kind and, for a file, its size.
+std::map<std::string, std::string> listing(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::file_status status = it->symlink_status();
+        std::string what = std::to_string(static_cast<int>(status.type()));
+        if (fs::is_regular_file(status)) what += " " + std::to_string(it->file_size());
+        entries[it->path().string()] = what;
+    }
+    return entries;
+}
+
+bool isWithin(const std::string& path, const std::vector<std::string>& items) {
+    for (const auto& item : items) {
+        if (path == item || path.rfind(item + "/", 0) == 0) return true;
+    }
+    return false;
 }
 
 TEST(JunkCommandTest, ScanAsJsonAndCleanTheDefaultSelection) {
@@ -143,9 +199,25 @@ TEST(JunkCommandTest, ScanAsJsonAndCleanTheDefaultSelection) {
 
     EXPECT_NE(run(cli + " junk clean 2>&1", &status).find("--yes"), std::string::npos);
     EXPECT_NE(status, 0);
+    // What the clean may touch: the items a scan selects by default, and nothing else in the tree.
+    std::vector<std::string> chosen;
+    for (const auto& category : FastCleanScanFile::shareInstall().beginScan()) {
+        for (const auto& item : category->detailChildren) {
+            if (item->selectState == 1)
+                chosen.push_back(std::filesystem::path(item->path).lexically_normal().string());
+        }
+    }
+    const std::string tree = sample.folder.path() + "/s";
+    const auto before = listing(tree);
     const std::string cleaned =
         run(sample.shellEnvironment() + " " + cli + " junk clean --yes 2>/dev/null", &status);
     EXPECT_NE(cleaned.find("已经从您的Mac中清理374.00 KB垃圾文件。"), std::string::npos) << cleaned;
+    std::map<std::string, std::string> expectedAfter;
+    for (const auto& [path, what] : before) {
+        if (!isWithin(path, chosen)) expectedAfter[path] = what;
+    }
+    EXPECT_EQ(listing(tree), expectedAfter);
+    EXPECT_LT(expectedAfter.size(), before.size());
     EXPECT_FALSE(exists(sample.home + "/Library/Caches/com.example.browser"));
     EXPECT_FALSE(exists(sample.root + "/private/var/log/system.log"));
     for (const char* kept :

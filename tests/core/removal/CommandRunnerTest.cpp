@@ -1,6 +1,7 @@
 #include "core/removal/CommandRunner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,7 @@ struct RunnerTest : ::testing::Test {
     RunnerTest() {
         env->tmp = tmp.path() + "/with blank";
         std::filesystem::create_directories(env->tmp);
+        ::chmod(env->tmp.c_str(), 0700);  // ours alone, whatever the umask: the files go straight in
     }
     TempFolder tmp;
     platform::ScopedFakeEnvironment env;
@@ -92,6 +94,42 @@ TEST_F(RunnerTest, OverlongLineRunsNothing) {
     const std::string fits = "touch '" + marker + "' #";
     ExecCommand((fits + std::string(2047 - fits.size() - 3 - path->size() - 2, 'x')).c_str());
     EXPECT_TRUE(exists(marker));
+}
+
+// In a temporary folder every user may write to, what another user planted is never read as our
+// output, nor is our output sent where they point.
+TEST_F(RunnerTest, ASharedTemporaryFolderGetsAFolderOfOurOwn) {
+    enum class Plant { Nothing, Link, ForeignFolder };
+    for (Plant plant : {Plant::Nothing, Plant::Link, Plant::ForeignFolder}) {
+        SCOPED_TRACE(static_cast<int>(plant));
+        TempFolder shared;
+        ::chmod(shared.path().c_str(), 01777);
+        env->tmp = shared.path();
+        const std::string ours = shared / ("mac-manager-" + std::to_string(::geteuid()));
+        const std::string planted = shared / "planted";
+        std::filesystem::create_directories(planted);
+        if (plant == Plant::Link) std::filesystem::create_directory_symlink(planted, ours);
+        if (plant == Plant::ForeignFolder) {
+            std::filesystem::create_directories(ours);
+            ::chmod(ours.c_str(), 0777);
+        }
+        std::ofstream(planted + "/KwellTray.plist") << "planted";
+        std::ofstream(ours + "/KwellTray.plist") << "planted";
+
+        auto path = ExecCommand("echo ours");
+        ASSERT_TRUE(path);
+        EXPECT_EQ(contents(*path), "ours\n");
+        const std::string folder = std::filesystem::path(*path).parent_path();
+        struct stat st {};
+        ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        EXPECT_EQ(folder.rfind(shared.path() + "/mac-manager-", 0), 0u) << folder;
+        EXPECT_EQ(contents(planted + "/KwellTray.plist"), "planted");
+        if (plant == Plant::Nothing) {
+            EXPECT_EQ(folder, ours);
+        }
+    }
 }
 
 TEST_F(RunnerTest, ProgramArgumentsReachTheProgramUnchanged) {
