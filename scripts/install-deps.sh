@@ -7,7 +7,7 @@ packages=(
   libplist-dev libsqlite3-dev libisal-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
-  pkexec polkitd util-linux procps python3 sudo
+  pkexec polkitd util-linux procps python3 sudo locales
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then
   # Standalone tools the benchmarks compare against.

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Draws the navigation icons of the main window as "@2x" PNG files (40 x 40 pixels for 20 x 20 points).
+"""Draws the PNG pictures of resources/images.
 
-Each module has one flat line icon drawn twice: grey (normal row) and green (selected row). The shapes are
-ImageMagick drawing primitives on a 20 x 20 grid, scaled by 2. Run from anywhere:
+Navigation icons, as "@2x" files (40 x 40 pixels for 20 x 20 points): each module has one flat line icon
+drawn twice, grey (normal row) and green (selected row). The shapes are ImageMagick drawing primitives on a
+20 x 20 grid, scaled by 2.
+Removal animation "loading_1.png" to "loading_12.png" (20 x 20 pixels): a ring of twelve spokes whose
+brightest spoke moves one step clockwise per frame, so showing the frames in turn makes it spin.
+Run from anywhere:
     python3 scripts/make-images.py
 The other pictures of resources/images are hand-written SVG files.
 """
+import math
 import os
 import subprocess
 
@@ -45,17 +50,39 @@ ICONS = [
 ]
 
 
+PNG_DEFINES = ["-define", "png:exclude-chunks=date,time", "+set", "date:create", "+set", "date:modify"]
+LOADING_FRAMES = 12
+
+
 def draw(name, color, primitives):
     # Round joins: this ImageMagick draws a stray closing stroke on open paths with mitred joins.
     head = ["scale 2,2 stroke-linejoin round stroke-linecap round"]
     script = " ".join(head + [p.replace("COLOR", color) for p in primitives])
     subprocess.run(["convert", "-size", "40x40", "xc:none", "-fill", "none", "-stroke", color,
                     "-strokewidth", "1.6", "-draw", script,
-                    "-define", "png:exclude-chunks=date,time", "+set", "date:create", "+set", "date:modify",
-                    os.path.join(OUT, name)], check=True)
+                    *PNG_DEFINES, os.path.join(OUT, name)], check=True)
+
+
+def draw_loading_frame(frame):
+    # Drawn four times larger and scaled down, which smooths the spoke ends at 20 x 20 pixels.
+    spokes = []
+    for spoke in range(LOADING_FRAMES):
+        age = (frame - 1 - spoke) % LOADING_FRAMES  # 0 for the leading spoke, then older ones
+        alpha = max(0.15, 1.0 - age / 8.0)
+        angle = math.radians(spoke * 360 / LOADING_FRAMES - 90)
+        x1, y1 = 40 + 16 * math.cos(angle), 40 + 16 * math.sin(angle)
+        x2, y2 = 40 + 34 * math.cos(angle), 40 + 34 * math.sin(angle)
+        spokes += ["-stroke", "rgba(78,187,71,%.2f)" % alpha,
+                   "-draw", "line %.2f,%.2f %.2f,%.2f" % (x1, y1, x2, y2)]
+    subprocess.run(["convert", "-size", "80x80", "xc:none", "-fill", "none", "-strokewidth", "7",
+                    "-draw", "stroke-linecap round", *spokes, "-resize", "20x20", *PNG_DEFINES,
+                    os.path.join(OUT, "loading_%d.png" % frame)], check=True)
 
 
 for normal, selected, shapes in ICONS:
     draw(normal, GREY, shapes)
     if selected:
         draw(selected, GREEN, shapes)
+
+for frame in range(1, LOADING_FRAMES + 1):
+    draw_loading_frame(frame)

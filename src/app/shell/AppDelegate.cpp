@@ -73,7 +73,12 @@ void AppDelegate::awakeFromNib() {
     lightLabel_ = hiddenFontLabel(window_, QFont::Light);
     regLabe_ = hiddenFontLabel(window_, QFont::Normal);
     boldLabel_ = hiddenFontLabel(window_, QFont::Bold);
-    connect(window_, &MainWindow::closed, this, [this] { isOpenMainWindow_ = false; });
+    connect(window_, &MainWindow::closed, this, [this] {
+        isOpenMainWindow_ = false;
+        // Closing leaves the application in the status area; on a desktop without one it would run
+        // on with no way back to it, so there closing the window quits.
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) QCoreApplication::quit();
+    });
     connect(window_, &MainWindow::appearanceChanged, this, &AppDelegate::darkModeChanged);
     connect(window_->titleBar(), &TitleBar::closeClicked, this, &AppDelegate::closeWindow);
     createLeftView();

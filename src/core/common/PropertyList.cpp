@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/common/PlistInputChecks.h"
+
 namespace mm::plist {
 
 namespace {
@@ -177,45 +179,6 @@ std::string serialise(const Value& value, bool binary) {
     return out;
 }
 
-uint64_t bigEndian(const unsigned char* p, size_t size) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
-    return v;
-}
-
-// Whether a binary property list holds a UTF-16 string with a U+0000 in it. libplist keeps such a
-// string at its full length but with a NUL inside, and its getters then abort the whole process, so
-// such input is refused before it reaches them. Anything this scan cannot make sense of is left to
-// libplist, which rejects it.
-bool hasUtf16StringWithNul(const std::string& text) {
-    const auto* b = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    if (size < 8 + 32 || text.compare(0, 8, "bplist00") != 0) return false;
-    const unsigned char* trailer = b + size - 32;
-    const size_t offsetSize = trailer[6];
-    const uint64_t objects = bigEndian(trailer + 8, 8);
-    const uint64_t table = bigEndian(trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || table >= size || objects > (size - table) / offsetSize)
-        return false;
-    for (uint64_t i = 0; i < objects; ++i) {
-        uint64_t at = bigEndian(b + table + i * offsetSize, offsetSize);
-        if (at >= size || (b[at] >> 4) != 0x6) continue;
-        uint64_t units = b[at] & 0x0F;
-        ++at;
-        if (units == 0x0F) {  // the length follows as an integer object
-            if (at >= size || (b[at] >> 4) != 0x1) continue;
-            const size_t width = size_t{1} << (b[at] & 0x0F);
-            if (width > 8 || at + 1 + width > size) continue;
-            units = bigEndian(b + at + 1, width);
-            at += 1 + width;
-        }
-        for (uint64_t u = 0; u < units && at + 2 * u + 1 < size; ++u) {
-            if (b[at + 2 * u] == 0 && b[at + 2 * u + 1] == 0) return true;
-        }
-    }
-    return false;
-}
-
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -276,7 +239,8 @@ std::optional<int64_t> Value::integerValue() const {
 }
 
 std::optional<Value> parse(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX || hasUtf16StringWithNul(bytes)) return std::nullopt;
+    if (bytes.empty() || bytes.size() > UINT32_MAX || isRefusedBeforeParsing(bytes, kMaxDepth))
+        return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     Node node(raw);

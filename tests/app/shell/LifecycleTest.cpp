@@ -1,5 +1,7 @@
-#include <QGuiApplication>
+#include <QApplication>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 
 #include "ShellFixture.h"
@@ -44,6 +46,17 @@ TEST_F(LifecycleTest, TheTitleBarCarriesTheProductTitleAndClosesTheWindow) {
     EXPECT_FALSE(app->mainWindow()->isVisible());
     EXPECT_FALSE(app->isOpenMainWindow());
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(LifecycleTest, ClosingTheWindowQuitsWhereTheDesktopHasNoStatusArea) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) GTEST_SKIP() << "this desktop has a status area";
+    auto app = launch(testModules());
+    QTimer::singleShot(0, app.get(), [&] {
+        QTest::mouseClick(app->mainWindow()->titleBar()->closeButton(), Qt::LeftButton);
+    });
+    QTimer::singleShot(5000, app.get(), [] { QCoreApplication::exit(1); });  // did not quit
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(app->mainWindow()->isVisible());
 }
 
 TEST_F(LifecycleTest, ReopenAndTheStatusOpenRequestToggleTheWindow) {

@@ -81,6 +81,8 @@ TEST(NamedImage, OurPicturesLoadAtTheirLogicalSize) {
         {"Disabled", {40, 22}},
         {"left_cell_selected", {180, 36}},
         {"title_close", {12, 12}},
+        {"loading_1.png", {20, 20}},
+        {"loading_12.png", {20, 20}},
     };
     for (const auto& [name, size] : pictures) {
         const QPixmap pixmap = namedPixmap(name);

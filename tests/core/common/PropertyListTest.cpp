@@ -80,6 +80,43 @@ TEST(PropertyList, DeepNestingIsRefusedWithoutCrashing) {
     EXPECT_FALSE(parse(xml).has_value());
 }
 
+// The property-list library recurses into nested containers itself, so nesting a million deep must be
+// refused before it gets there: in text and in the binary form (each array holding the next one).
+TEST(PropertyList, MillionFoldNestingIsRefusedBeforeTheLibraryRecurses) {
+    const int depth = 1'000'000;
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i) xml += "<array>";
+    for (int i = 0; i < depth; ++i) xml += "</array>";
+    xml += "</plist>";
+    EXPECT_FALSE(parse(xml).has_value());
+
+    const auto append32 = [](std::string& out, uint64_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+    };
+    std::string binary = "bplist00";
+    std::string table;
+    for (int i = 0; i < depth; ++i) {
+        append32(table, binary.size());
+        if (i + 1 < depth) {
+            binary += '\xA1';
+            append32(binary, i + 1);
+        } else {
+            binary += '\xA0';
+        }
+    }
+    const uint64_t tableAt = binary.size();
+    binary += table + std::string(6, '\0') + "\x04\x04";
+    for (uint64_t field : {uint64_t(depth), uint64_t(0), tableAt}) {
+        for (int shift = 56; shift >= 0; shift -= 8) binary += static_cast<char>((field >> shift) & 0xff);
+    }
+    EXPECT_FALSE(parse(binary).has_value());
+
+    // Shallow nesting in both forms still reads.
+    const Value nested(Array{Array{Array{int64_t{7}}}});
+    EXPECT_EQ(parse(toXml(nested)), nested);
+    EXPECT_EQ(parse(toBinary(nested)), nested);
+}
+
 TEST(PropertyList, WriteFileReplacesAtomicallyOrInPlaceAndReadsBack) {
     testing::TempFolder dir;
     for (bool atomically : {true, false}) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+
 #include "core/common/CommUti.h"
+#include "support/TempFolder.h"
 
 namespace mm {
 namespace {
@@ -49,11 +53,41 @@ TEST(SizeText, FormattersFollowTheirThresholds) {
 
 TEST(SizeText, ParserReadsTextsBackWithTheirLoss) {
     const std::pair<const char*, uint64_t> cases[] = {
-        {"2.50 GB", 2'500'000'000ULL}, {"1.00 TB", 1'000'000'000'000ULL}, {"1.23 MB", 1'230'000ULL},
-        {"12.00 KB", 12'000ULL},       {"500 byte", 0},                   {"0.00 KB", 0},
-        {"", 0},                       {"KB", 0},                         {"abc XB", 0},
+        {"2.50 GB", 2'500'000'000ULL},
+        {"1.00 TB", 1'000'000'000'000ULL},
+        {"1.23 MB", 1'230'000ULL},
+        {"12.00 KB", 12'000ULL},
+        {"500 byte", 0},
+        {"0.00 KB", 0},
+        {"", 0},
+        {"KB", 0},
+        {"abc XB", 0},
+        {"-1.00 KB", 0},
+        {"nan KB", 0},
+        {"inf GB", 0},
+        {"1e30 TB", UINT64_MAX},
+        {" 1.50 KB", 1'500ULL},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(CommUti::volSpaceFromString(text), bytes) << text;
+}
+
+// The GUI library sets the process locale from the user's environment; the texts must not follow it.
+TEST(SizeText, TextsKeepTheDecimalPointInACommaLocale) {
+    testing::TempFolder locales;
+    const std::string build =
+        "localedef -i de_DE -f UTF-8 '" + locales.path() + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) GTEST_SKIP() << "cannot build a German locale here";
+    ::setenv("LOCPATH", locales.path().c_str(), 1);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (german) {
+        EXPECT_EQ(CommUti::convertVolSpace(1'500), "1.50 KB");
+        EXPECT_EQ(CommUti::longlongDiskSize(2'500'000'000'000), "2.50 TB");
+        EXPECT_EQ(convertSize2String(1'230'000), "1.23 MB");
+        EXPECT_EQ(CommUti::volSpaceFromString("1.50 KB"), 1'500u);
+    }
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    if (!german) GTEST_SKIP() << "the German locale does not load";
 }
 
 }  // namespace
