@@ -21,6 +21,13 @@ QString titleText(const QString& segmentName, size_t copies, size_t marked) {
         .arg(titleFilesPart(segmentName, copies).toHtmlEscaped(), titleMarkedPart(marked));
 }
 
+QString modificationDateText(const QDateTime& date, const QLocale& locale) {
+    const QLocale styles =
+        locale.language() == QLocale::C ? QLocale(QLocale::Chinese, QLocale::China) : locale;
+    return styles.toString(date, styles.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+                                     styles.timeFormat(QLocale::ShortFormat));
+}
+
 std::optional<uint64_t> ShownProgress::update(uint64_t progress) {
     if (progress < 6 || progress < m_last) return std::nullopt;
     m_last = progress;

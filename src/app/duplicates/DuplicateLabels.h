@@ -1,5 +1,7 @@
 #pragma once
 // Texts and figures of the duplicate screen that follow rules of their own.
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -14,6 +16,11 @@ QString cutSearchPath(const QString& path);
 QString titleFilesPart(const QString& segmentName, size_t copies);
 QString titleMarkedPart(size_t marked);
 QString titleText(const QString& segmentName, size_t copies, size_t marked);
+
+// A copy's modification date in the short date style and short time style of `locale` (the system's by
+// default). A system without a locale of its own (C, POSIX) has no date style either; the screen's
+// language, Chinese, gives it one rather than English month names.
+QString modificationDateText(const QDateTime& date, const QLocale& locale = QLocale::system());
 
 // The progress figure shown while searching: hidden below 6 % and never going down.
 class ShownProgress {

@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QLocale>
 
+#include "app/duplicates/DuplicateLabels.h"
 #include "app/duplicates/Texts.h"
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/NamedImage.h"
@@ -83,15 +83,15 @@ int DuplicateOutlineModel::rowCount(const QModelIndex& parent) const {
     return node != nullptr && nodeDataOf(*node).isGroup() ? node->numberOfChildren() : 0;
 }
 
-QIcon DuplicateOutlineModel::iconFor(const IconRep& icon) const {
+QIcon DuplicateOutlineModel::iconFor(const ImageRef& icon) const {
     static QFileIconProvider provider;
     const QString value = QString::fromStdString(icon.value);
-    if (icon.kind == IconRep::Kind::FileType) {
+    if (icon.kind == ImageRef::Kind::FileTypeIcon) {
         // Bundles are folders on this desktop.
         if (value.compare("APP", Qt::CaseInsensitive) == 0) return provider.icon(QFileIconProvider::Folder);
         return provider.icon(QFileIconProvider::File);
     }
-    if (icon.kind == IconRep::Kind::None) return {};
+    if (icon.kind != ImageRef::Kind::FileIcon) return {};
     // One icon per kind of file keeps a list of thousands of copies quick to draw.
     const QFileInfo info(value);
     const QString key = info.isDir() ? QStringLiteral("/") : info.suffix().toLower();
@@ -128,8 +128,7 @@ QVariant DuplicateOutlineModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::DisplayRole && item.isLeaf && item.ModificationDate) {
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                     item.ModificationDate->time_since_epoch());
-                return QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(ms.count()),
-                                                  QLocale::ShortFormat);
+                return modificationDateText(QDateTime::fromMSecsSinceEpoch(ms.count()));
             }
             break;
         default:

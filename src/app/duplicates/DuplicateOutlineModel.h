@@ -36,7 +36,7 @@ class DuplicateOutlineModel : public QAbstractItemModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    QIcon iconFor(const IconRep& icon) const;
+    QIcon iconFor(const ImageRef& icon) const;
 
     TreeNode* m_root = nullptr;
     mutable QHash<QString, QIcon> m_icons;

@@ -81,11 +81,8 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
         panel->setLabelText(QFileDialog::Accept, qs(t::kPanelChoose));
         panel->setAttribute(Qt::WA_DeleteOnClose);
         panel->setWindowModality(Qt::WindowModal);
-        connect(panel, &QFileDialog::fileSelected, this, [this](const QString& folder) {
-            const QByteArray bytes = QFile::encodeName(folder);
-            updatePathString(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
-            searchBtnClicked();
-        });
+        connect(panel, &QFileDialog::fileSelected, this,
+                [this](const QString& folder) { startSearchIn(folder); });
         panel->open();
     };
     buildStartView();
@@ -120,9 +117,10 @@ void SameFileDeleteViewController::buildStartView() {
     auto* drop = new FolderDropArea(startView);
     connect(drop, &FolderDropArea::folderDropped, this,
             [this](const QString& folder) { viewDragAction(folder); });
+    connect(drop, &FolderDropArea::clicked, this, &SameFileDeleteViewController::clickScanBtn);
     auto* dropColumn = new QVBoxLayout(drop);
     auto* picture = new QLabel(drop);
-    picture->setPixmap(namedPixmap(QStringLiteral("duplicates@2x.png")));
+    picture->setPixmap(enlargedPixmap(QStringLiteral("duplicates@2x.png"), 3));
     picture->setAlignment(Qt::AlignCenter);
     auto* hint = new QLabel(qs(t::kDropHint), drop);
     hint->setAlignment(Qt::AlignCenter);
@@ -243,6 +241,16 @@ void SameFileDeleteViewController::clickScanBtn() {
 
 void SameFileDeleteViewController::viewDragAction(const QString& folder) {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    startSearchIn(folder);
+}
+
+bool SameFileDeleteViewController::canStartSearch() const {
+    return !m_searchThread.joinable() && !m_deleteThread.joinable() && isCanClick;
+}
+
+void SameFileDeleteViewController::startSearchIn(const QString& folder) {
+    // While a search or a removal runs, a chosen folder must not replace the one being worked on.
+    if (!canStartSearch()) return;
     const QByteArray bytes = QFile::encodeName(folder);
     updatePathString(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     searchBtnClicked();
@@ -258,7 +266,7 @@ void SameFileDeleteViewController::updatePathString(const std::string& path) {
 }
 
 void SameFileDeleteViewController::searchBtnClicked() {
-    if (m_searchThread.joinable()) return;  // one search at a time
+    if (!canStartSearch()) return;  // one search at a time, and none during a removal
     if (m_delegate) m_delegate->changeToProgressView();
     stopButton->setEnabled(true);
     folderButton->setEnabled(false);
@@ -321,9 +329,8 @@ void SameFileDeleteViewController::searchFinished() {
         allTreeNode = root;
         categories.constructSubtrees(allTreeNode);
     }
-    remberWitchSelect = 0;
-    segments->button(0)->setChecked(true);
-    showRoot(categories.rootOfSegment(0));
+    // The filter keeps the segment the user chose before.
+    showRoot(categories.rootOfSegment(remberWitchSelect));
     if (model->rowCount() > 0) outlineView->expand(model->index(0, 0));
     updateHeaderBox();
     updateTitle();
@@ -397,7 +404,7 @@ void SameFileDeleteViewController::segmentSelect(int segment) {
 }
 
 void SameFileDeleteViewController::setAllSelectOrNoSelect() {
-    if (treeData == nullptr || headerBox->checkState() == CheckState::Disabled) return;
+    if (treeData == nullptr || !isCanClick || headerBox->checkState() == CheckState::Disabled) return;
     const bool turnOn = headerBox->imageName() == QLatin1String(kCheckBoxUnselected);
     selection.setAllSelectOrNoSelect(*treeData, turnOn);
     marksChanged();
@@ -441,15 +448,19 @@ void SameFileDeleteViewController::didClickTableColumn(int column) {
     refreshTree();
 }
 
-void SameFileDeleteViewController::listRightMouseDown(const QPoint& position) {
+std::unique_ptr<QMenu> SameFileDeleteViewController::contextMenuAt(const QPoint& position) {
     TreeNode* node = model->nodeAt(outlineView->indexAt(position));
-    if (node == nullptr || nodeDataOf(*node).isGroup()) return;
+    if (node == nullptr || nodeDataOf(*node).isGroup()) return nullptr;
     const std::string path = nodeDataOf(*node).name;
     openItemPath = path;
-    QMenu menu(outlineView);
-    menu.addAction(qs(t::kOpen), [path] { platform::workspace().openFile(path); });
-    menu.addAction(qs(t::kShowInFolder), [path] { platform::workspace().revealInFileViewer(path); });
-    menu.exec(outlineView->viewport()->mapToGlobal(position));
+    auto menu = std::make_unique<QMenu>(outlineView);
+    menu->addAction(qs(t::kOpen), [path] { platform::workspace().openFile(path); });
+    menu->addAction(qs(t::kShowInFolder), [path] { platform::workspace().revealInFileViewer(path); });
+    return menu;
+}
+
+void SameFileDeleteViewController::listRightMouseDown(const QPoint& position) {
+    if (const auto menu = contextMenuAt(position)) menu->exec(outlineView->viewport()->mapToGlobal(position));
 }
 
 void SameFileDeleteViewController::removeBtnClicked() {

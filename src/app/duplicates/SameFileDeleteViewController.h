@@ -18,6 +18,7 @@
 
 class QButtonGroup;
 class QLabel;
+class QMenu;
 class QModelIndex;
 class QPushButton;
 class QTreeView;
@@ -50,6 +51,10 @@ class SameFileDeleteViewController : public QObject, public MarkSureDeleteWCDele
 
     void clickScanBtn();
     void viewDragAction(const QString& folder);
+    // A folder from the panel or a drop: becomes the search path and is searched, unless the screen is
+    // busy with a search or a removal.
+    void startSearchIn(const QString& folder);
+    bool canStartSearch() const;
     void updatePathString(const std::string& path);
     void searchBtnClicked();
     void stopScanBtnClicked();
@@ -61,6 +66,9 @@ class SameFileDeleteViewController : public QObject, public MarkSureDeleteWCDele
     void removeBtnClicked();
     void deleteFileButtonAction() override;
     void listRightMouseDown(const QPoint& position);
+    // The menu listRightMouseDown shows for the row at `position` (viewport coordinates): open and
+    // reveal for a copy; nullptr on a group or below the rows.
+    std::unique_ptr<QMenu> contextMenuAt(const QPoint& position);
 
     // Ends of the two worker threads, run on the GUI thread.
     void searchFinished();

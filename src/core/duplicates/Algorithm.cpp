@@ -28,7 +28,7 @@ ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset) {
         iovec piece{buffer + total, size - total};
         ssize_t got = preadv2(fd, &piece, 1, at, RWF_NOWAIT);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno != EAGAIN && errno != EOPNOTSUPP) return -1;
+        if (got < 0 && errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL) return -1;
         if (got < 0) {
             // Not in the cache: read it from the disk, and let it go again.
             got = pread(fd, buffer + total, size - total, at);
@@ -42,9 +42,15 @@ ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset) {
     return static_cast<ssize_t>(total);
 }
 
+// Non-blocking only matters for what is not a regular file: a link of the first level may point at a pipe,
+// whose opening would otherwise wait for a writer forever. Regular files read as always.
+int openForReading(const std::string& path) {
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 class Descriptor {
   public:
-    explicit Descriptor(const std::string& path) : m_fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit Descriptor(const std::string& path) : m_fd(openForReading(path)) {}
     ~Descriptor() { reset(-1); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -83,16 +89,15 @@ bool algorithm::getMD5(fileAttrbItem& item) {
         item.md5 = item.md5_1k;
         return true;
     }
+    // The length comes first: a file that cannot be opened has none ("open file failed"), and an empty
+    // one has no checksum.
     Descriptor file(item.filePathName);
-    if (file.get() < 0) {
-        logLine(format("open file :%s failed", item.filePathName.c_str()));
-        return false;
-    }
     struct stat info;
-    if (fstat(file.get(), &info) != 0 || info.st_size == 0) {
+    if (file.get() < 0 || fstat(file.get(), &info) != 0) {
         logLine(format("open file failed:%s", item.filePathName.c_str()));
         return false;
     }
+    if (info.st_size == 0) return false;
     uint64_t offset = fromHead ? kHeadSize : 0;
     uint64_t running = fromHead ? item.md5_1k : 0;
     bool first = !fromHead;
@@ -107,8 +112,11 @@ bool algorithm::getMD5(fileAttrbItem& item) {
         readSinceOpen += static_cast<uint64_t>(got);
         if (static_cast<size_t>(got) < kBufferSize) break;
         if (readSinceOpen > kReopenAfter) {
-            file.reset(open(item.filePathName.c_str(), O_RDONLY | O_CLOEXEC));
-            if (file.get() < 0) return false;
+            file.reset(openForReading(item.filePathName));
+            if (file.get() < 0) {
+                logLine(format("open file :%s failed", item.filePathName.c_str()));
+                return false;
+            }
             readSinceOpen = 0;
         }
     }

@@ -84,13 +84,13 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
         std::vector<std::unique_ptr<SimpleNodeData>> leaves;
         for (const auto& bundle : bundleGroup) {
             auto leaf = SimpleNodeData::leafDataWithName(bundle->DirectoryPathName);
-            leaf->iconRep = {IconRep::Kind::File, bundle->DirectoryPathName};
+            leaf->iconRep = ImageRef::fileIcon(bundle->DirectoryPathName);
             leaf->fileSize = bundle->DirectorySize;
             leaves.push_back(std::move(leaf));
         }
         auto data = SimpleNodeData::groupDataWithName(bundleGroup.back()->DirectoryName);
         data->extendName = "APP";
-        data->iconRep = {IconRep::Kind::FileType, "APP"};
+        data->iconRep = ImageRef::fileTypeIcon("APP");
         append(groupNode(std::move(data), std::move(leaves)));
     }
     // File groups are runs of equal checksum; a run shows its second to last entries, then its first.
@@ -101,7 +101,7 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
         for (size_t at = start + 1; at <= end; ++at) {
             const fileAttrbItem& file = m_findArray[at == end ? start : at];
             auto leaf = SimpleNodeData::leafDataWithName(file.filePathName);
-            leaf->iconRep = {IconRep::Kind::File, file.filePathName};
+            leaf->iconRep = ImageRef::fileIcon(file.filePathName);
             leaf->fileSize = file.fileSize;
             leaf->ModificationDate = file.ModificationDate;
             leaves.push_back(std::move(leaf));
@@ -109,7 +109,7 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
         const std::string name(m_findArray[start].fileName());
         auto data = SimpleNodeData::groupDataWithName(name);
         data->extendName = std::string(pathExtension(name));
-        data->iconRep = {IconRep::Kind::FileType, data->extendName};
+        data->iconRep = ImageRef::fileTypeIcon(data->extendName);
         append(groupNode(std::move(data), std::move(leaves)));
         start = end;
     }

@@ -27,6 +27,7 @@ bool duplicateFind::_searchDuplicateFile() {
         m_fileList = std::make_unique<getFileList>();
         m_fileList->m_bSearchHiddenFile = m_bSearchHiddenFile;
         m_fileList->m_bSearchSystemDirectory = m_bSearchSystemDirectory;
+        m_fileList->setOuterStop(&m_Stop);
     }
     const bool listed =
         !m_Stop.load() && m_fileList->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
@@ -86,12 +87,13 @@ void duplicateFind::stopSearch() {
 
 std::optional<std::string> duplicateFind::getCurrentSearchPath() const {
     std::lock_guard guard(m_phaseLock);
-    if (m_fileList) {
-        std::string path = m_fileList->m_CurrentPath();
+    // Until a phase has examined something it knows no path, and the caller keeps the one it has.
+    if (m_fileList || m_findDuplicateApp) {
+        std::string path =
+            m_fileList ? m_fileList->m_CurrentPath() : m_findDuplicateApp->m_CurrentSearchFile();
         if (path.empty()) return std::nullopt;
         return path;
     }
-    if (m_findDuplicateApp) return m_findDuplicateApp->m_CurrentSearchFile();
     return m_CurrentSearchPath;
 }
 

@@ -22,18 +22,15 @@ void FindDuplicateApp::setCurrentSearchFile(const std::string& path) {
 }
 
 bool FindDuplicateApp::getAllFilePathName(const std::string& path, AppAttrbItem& out) {
-    // Iterative, so a deep bundle cannot exhaust the stack.
+    // Iterative, so a deep bundle cannot exhaust the stack. A folder inside that cannot be read makes
+    // the whole bundle unlisted: files it did not see could differ, and the bundle must not pass for a
+    // copy of another.
     std::vector<std::string> pending{path};
-    bool first = true;
     while (!pending.empty()) {
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr) {
-            if (first) return false;
-            continue;
-        }
-        first = false;
+        if (dir == nullptr) return false;
         std::vector<std::string> names;
         while (dirent* entry = readdir(dir)) {
             if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {

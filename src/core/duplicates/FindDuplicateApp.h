@@ -29,7 +29,8 @@ class FindDuplicateApp {
     // Appends the groups of identical bundles among `paths` to `out` (matches first, the pivot last).
     void FindAppInArray(const std::vector<std::string>& paths, std::vector<AppGroup>& out);
     void InitInputAppDirectory(const std::vector<std::string>& paths);
-    // Every non-folder entry below `path` (hidden ones too; links below are not descended).
+    // Every non-folder entry below `path` (hidden ones too; links below are not descended). False, and
+    // the bundle takes no part, when any folder of it cannot be read.
     bool getAllFilePathName(const std::string& path, AppAttrbItem& out);
     bool CompareDir(AppAttrbItem* one, AppAttrbItem* other);
 

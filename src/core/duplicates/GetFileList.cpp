@@ -131,7 +131,7 @@ bool getFileList::walkBelow(const std::string& folder, const Sink& sink) {
     };
     std::vector<Frame> stack;
     auto enter = [&](const std::string& path) {
-        if (m_bStopSearch.load()) return false;
+        if (stopped()) return false;
         setM_CurrentPath(path);
         Frame frame{path, {}, 0};
         if (!readEntries(path, frame.entries)) return false;
@@ -141,7 +141,7 @@ bool getFileList::walkBelow(const std::string& folder, const Sink& sink) {
     if (!enter(folder)) return false;
     while (!stack.empty()) {
         // Whatever would still be walked after a stop is dropped by the listing anyway.
-        if (m_bStopSearch.load()) return true;
+        if (stopped()) return true;
         Frame& top = stack.back();
         if (top.next == top.entries.size()) {
             std::string done = std::move(top.path);
@@ -225,7 +225,7 @@ bool getFileList::getListAtPath(const std::string& path, std::vector<fileAttrbIt
     // Each walked path is judged as soon as it is met rather than after the whole walk: the same paths
     // in the same order, without holding every path of the tree in memory at once.
     return walkTopLevel(path, [&](const std::string& entry, bool isFolder) {
-        if (m_bStopSearch.load()) return;
+        if (stopped()) return;
         takePath(entry, isFolder, fileArray, directoryArray, limittedSize);
     });
 }

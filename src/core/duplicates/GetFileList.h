@@ -33,6 +33,9 @@ class getFileList {
     static bool HasAppDirectory(const std::string& path);
 
     void stopSearch() { m_bStopSearch.store(true); }
+    // A flag of the caller's that stops the walk too. A listing clears only its own flag when it
+    // starts, so a stop the caller received just before that is not lost.
+    void setOuterStop(const std::atomic<bool>* stop) { m_outerStop = stop; }
 
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
@@ -48,7 +51,10 @@ class getFileList {
     void takePath(const std::string& path, bool isFolder, std::vector<fileAttrbItem>& fileArray,
                   std::vector<std::string>& directoryArray, uint64_t limittedSize);
 
+    bool stopped() const { return m_bStopSearch.load() || (m_outerStop != nullptr && m_outerStop->load()); }
+
     std::atomic<bool> m_bStopSearch{false};
+    const std::atomic<bool>* m_outerStop = nullptr;
     mutable std::mutex m_pathLock;
     std::string m_currentPath;
     std::unordered_set<std::string> m_recordedBundles;

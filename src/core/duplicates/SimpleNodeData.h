@@ -6,17 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "core/common/ImageRef.h"
 #include "core/duplicates/TreeNode.h"
 
 namespace mm {
-
-// Which picture a row shows: the desktop's icon for a file, or for a file type (an extension).
-struct IconRep {
-    enum class Kind { None, File, FileType };
-    Kind kind = Kind::None;
-    std::string value;
-    bool operator==(const IconRep&) const = default;
-};
 
 class SimpleNodeData : public TreeNodeData {
   public:
@@ -35,7 +28,7 @@ class SimpleNodeData : public TreeNodeData {
     std::string description() const override { return name; }
 
     std::string name;
-    IconRep iconRep;
+    ImageRef iconRep;
     bool isLeaf;
     bool isExpandable;
     uint64_t fileSize = 0;

@@ -205,6 +205,21 @@ TEST(DuplicateLabels, PathCutAndTitle) {
               QString::fromUtf8("“Documents”中有12个文件, 在全部中选择了<b>3</b>个文件."));
 }
 
+TEST(DuplicateLabels, DateInTheShortStylesOfTheSystem) {
+    const QDateTime date(QDate(2026, 12, 18), QTime(22, 15, 32));
+    struct Case {
+        QLocale locale;
+        QString expected;
+    } cases[] = {
+        // Without a locale of its own the system's dates follow the screen's language.
+        {QLocale::c(), "2026/12/18 22:15"},
+        {QLocale(QLocale::Chinese, QLocale::China), "2026/12/18 22:15"},
+        {QLocale(QLocale::German, QLocale::Germany), "18.12.26 22:15"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modificationDateText(date, c.locale), c.expected) << c.locale.name().toStdString();
+}
+
 TEST(DuplicateLabels, ProgressShownFromSixPercentAndNeverDown) {
     ShownProgress shown;
     const std::pair<uint64_t, std::optional<uint64_t>> steps[] = {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -13,7 +18,9 @@
 #include "app/duplicates/DuplicateOutlineModel.h"
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/toolkit/CheckBoxCell.h"
+#include "app/toolkit/FolderDropArea.h"
 #include "core/common/Dispatch.h"
+#include "platform/fake/FakeWorkspace.h"
 #include "support/TempFolder.h"
 
 namespace mm::app {
@@ -189,6 +196,78 @@ TEST_F(DuplicateScreenTest, SortingByDateDecidesWhichCopyIsKept) {
     screen().didClickTableColumn(DuplicateOutlineModel::SizeColumn);
     EXPECT_FALSE(screen().sortDescending) << "a new column sorts ascending";
     EXPECT_EQ(screen().lastColumn, DuplicateOutlineModel::SizeColumn);
+}
+
+TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
+    screen().clickScanBtn();
+    QFileDialog* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) panel = dialog;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("选择搜索路径"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QString::fromUtf8("选择"));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
+    const std::string docs = folder.root + "/docs";
+    emit panel->fileSelected(QString::fromStdString(docs));
+    panel->reject();
+    EXPECT_EQ(screen().searchPath, docs);
+    EXPECT_EQ(shownView(), screen().progressView);
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
+    EXPECT_EQ(screen().model->rowCount(), 1) << "only the documents were searched";
+
+    auto* drop = screen().startView->findChild<FolderDropArea*>();
+    ASSERT_NE(drop, nullptr);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.root + "/pics"))});
+    // The drop goes where the drag entered and was taken.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(drop, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(drop, &event);
+    EXPECT_EQ(screen().searchPath, folder.root + "/pics");
+    EXPECT_EQ(shownView(), screen().progressView);
+    // A folder chosen while that search runs does not replace it.
+    screen().viewDragAction(QString::fromStdString(docs));
+    EXPECT_EQ(screen().searchPath, folder.root + "/pics");
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
+    EXPECT_EQ(screen().model->rowCount(), 1);
+}
+
+TEST_F(DuplicateScreenTest, ANewSearchKeepsTheChosenCategory) {
+    search();
+    screen().segmentSelect(5);
+    search();
+    EXPECT_EQ(screen().model->rowCount(), 1);
+    EXPECT_TRUE(screen().titleLabel->text().startsWith(QString::fromUtf8("“Pictures”中有3个文件")));
+}
+
+TEST_F(DuplicateScreenTest, ContextMenuOpensOrRevealsACopyButNotAGroup) {
+    platform::ScopedFakeWorkspace workspace;
+    search();
+    QWidget* view = controller->getView();
+    view->resize(900, 560);
+    view->show();
+    const QModelIndex group = screen().model->index(0, DuplicateOutlineModel::NameColumn);
+    screen().outlineView->expand(screen().model->index(0, 0));
+    const QModelIndex copy = screen().model->index(1, DuplicateOutlineModel::NameColumn, group);
+    const std::string path = nodeDataOf(*screen().model->nodeAt(copy)).name;
+    const QPoint onCopy = screen().outlineView->visualRect(copy).center();
+    auto choose = [&](const QString& text) {
+        const auto menu = screen().contextMenuAt(onCopy);
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) action->trigger();
+        }
+    };
+    choose(QString::fromUtf8("打开"));
+    choose(QString::fromUtf8("在文件夹中显示"));
+    EXPECT_EQ(screen().contextMenuAt(screen().outlineView->visualRect(group).center()), nullptr);
+    EXPECT_EQ(workspace->openedFiles(), std::vector<std::string>{path});
+    EXPECT_EQ(workspace->revealedPaths(), std::vector<std::string>{path});
+    EXPECT_EQ(screen().openItemPath, path);
 }
 
 TEST(MarkSureDeleteWC, DeleteTellsTheDelegateCancelDoesNot) {

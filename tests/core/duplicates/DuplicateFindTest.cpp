@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "core/duplicates/DuplicateFilesOpt.h"
 #include "core/duplicates/Fixture.h"
+#include "support/OrdinaryUser.h"
 
 namespace mm {
 namespace {
@@ -107,6 +112,61 @@ TEST(DuplicateFind, OnlyFilesWithSameSizeAreReadAndEachAtMostOnce) {
         EXPECT_EQ(reads.headsOf(e.path), e.heads) << e.path;
         EXPECT_EQ(reads.wholesOf(e.path), e.wholes) << e.path;
     }
+}
+
+TEST(DuplicateFind, UnreadableCopyJoinsNoGroup) {
+    test::TempTree tree;
+    chmod(tree.root.c_str(), 0755);
+    std::vector<std::string> readable = {tree.write("a", "same!"), tree.write("s/b", "same!"),
+                                         tree.write("s/t/c", "same!")};
+    const std::string locked = tree.write("locked", "same!");
+    chmod(locked.c_str(), 0);
+    // Root opens every file, so the search runs with an ordinary user's rights.
+    auto body = [&]() -> std::string {
+        std::vector<std::string> found = pathsOf(duplicatesIn(tree.root));
+        std::sort(found.begin(), found.end());
+        std::sort(readable.begin(), readable.end());
+        return found == readable ? "" : "the group is not the three readable copies";
+    };
+    const auto failure = mm::testing::runAsOrdinaryUser(body);
+    EXPECT_EQ(failure ? *failure : body(), "");
+}
+
+TEST(DuplicateFind, BundleWithAnUnreadableFolderIsNoCopy) {
+    test::TempTree tree;
+    chmod(tree.root.c_str(), 0755);
+    // Alike in all that can be read; what the closed folders hold differs.
+    for (const char* bundle : {"A.app", "B.app"}) {
+        tree.write(std::string(bundle) + "/Contents/info", "same");
+        tree.write(std::string(bundle) + "/Contents/Closed/data", bundle);
+        chmod(tree.path(std::string(bundle) + "/Contents/Closed").c_str(), 0);
+    }
+    auto body = [&]() -> std::string {
+        duplicateFind find;
+        find.searchDuplicateFileAtPath(tree.root, 0);
+        std::vector<AppGroup> groups;
+        find.getAllAppDuplicateDir(groups);
+        return groups.empty() ? "" : "bundles with unread folders were taken for copies";
+    };
+    const auto failure = mm::testing::runAsOrdinaryUser(body);
+    EXPECT_EQ(failure ? *failure : body(), "");
+}
+
+TEST(DuplicateFind, LinkToAPipeDoesNotHangTheSearch) {
+    test::TempTree tree;
+    const std::string pipe = tree.path("d/pipe");
+    tree.folder("d");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    // A first-level link is listed with its own size: give it a regular file of the same size to meet.
+    tree.link(pipe, "to-pipe");
+    tree.write("same-size", std::string(pipe.size(), 'p'));
+    auto search = std::async(std::launch::async, [&] { return duplicatesIn(tree.root).size(); });
+    if (search.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Free the reader stuck opening the pipe, so the test ends.
+        close(open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+        ADD_FAILURE() << "the search waited on the pipe";
+    }
+    EXPECT_EQ(search.get(), 0u);
 }
 
 TEST(DuplicateFind, ParallelChecksumsGiveTheSameGroupsAndReads) {
@@ -260,7 +320,7 @@ TEST(DuplicateFilesOpt, TreeOrderAndNames) {
     EXPECT_EQ(nodeDataOf(files).name, lastPathComponent(b));
     EXPECT_EQ(nodeDataOf(files).extendName, "txt");
     EXPECT_EQ(nodeDataOf(files).fileSize, 12u);
-    EXPECT_EQ(nodeDataOf(files).iconRep, (IconRep{IconRep::Kind::FileType, "txt"}));
+    EXPECT_EQ(nodeDataOf(files).iconRep, ImageRef::fileTypeIcon("txt"));
     EXPECT_EQ(childNames(files), (std::vector<std::string>{c, a, b}));
     const SimpleNodeData& leaf = nodeDataOf(*files.childAtIndex(0));
     EXPECT_TRUE(leaf.isLeaf);
@@ -268,6 +328,32 @@ TEST(DuplicateFilesOpt, TreeOrderAndNames) {
     EXPECT_EQ(leaf.fileSize, 4u);
     EXPECT_TRUE(leaf.ModificationDate.has_value());
     EXPECT_EQ(files.childAtIndex(0)->nodeParent(), &files);
+}
+
+TEST(DuplicateFilesOpt, CurrentPathIsNeverBlankWhileSearching) {
+    test::TempTree tree;
+    // Many bundles: their contents are listed before the first one is compared.
+    for (int i = 0; i < 300; ++i) {
+        const std::string bundle = "Apps/B" + std::to_string(i) + ".app/Contents/";
+        tree.write(bundle + "a", std::to_string(i));
+        tree.write(bundle + "b", "b");
+    }
+    DuplicateFilesOpt facade;
+    std::atomic<bool> done{false};
+    std::thread search([&] {
+        facade.beginSearchAtPath(tree.root, 0);
+        done = true;
+    });
+    // Blank only until the search has begun.
+    bool begun = false;
+    int blanks = 0;
+    while (!done) {
+        const bool blank = facade.getCurrentSearchFile().empty();
+        begun = begun || !blank;
+        blanks += begun && blank ? 1 : 0;
+    }
+    search.join();
+    EXPECT_EQ(blanks, 0);
 }
 
 TEST(DuplicateFilesOpt, NothingFoundGivesNoTree) {

@@ -9,6 +9,7 @@
 
 #include "core/duplicates/Fixture.h"
 #include "core/duplicates/GetFileList.h"
+#include "support/OrdinaryUser.h"
 
 namespace mm {
 namespace {
@@ -165,15 +166,26 @@ TEST(GetFileList, EmptyAndUnreadableStartFolders) {
     EXPECT_FALSE(listAt(tree.path("missing"), 0).ok);
 }
 
-TEST(GetFileList, UnreadableSubFolderContributesNothing) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder; run as an ordinary user";
+TEST(GetFileList, UnreadableFoldersAsAnOrdinaryUser) {
+    // Root reads every folder, so the listing runs with an ordinary user's rights.
     test::TempTree tree;
+    chmod(tree.root.c_str(), 0755);
     tree.write("open/a", "x");
     tree.write("closed/sub/b", "x");
+    tree.write("shut/c", "x");
     chmod(tree.path("closed/sub").c_str(), 0);
-    const Listing listing = listAt(tree.root, 0);
-    chmod(tree.path("closed/sub").c_str(), 0755);
-    EXPECT_EQ(pathsOf(listing.files), std::vector<std::string>{tree.path("open/a")});
+    chmod(tree.path("shut").c_str(), 0);
+    auto body = [&]() -> std::string {
+        const Listing listing = listAt(tree.root, 0);
+        // An unreadable sub-folder contributes nothing, itself included; the walk goes on.
+        if (!listing.ok) return "the readable start folder was refused";
+        if (pathsOf(listing.files) != std::vector<std::string>{tree.path("open/a")}) return "wrong files";
+        const Listing shut = listAt(tree.path("shut"), 0);
+        if (shut.ok || !shut.files.empty()) return "an unreadable start folder was listed";
+        return "";
+    };
+    const auto failure = mm::testing::runAsOrdinaryUser(body);
+    EXPECT_EQ(failure ? *failure : body(), "");
 }
 
 TEST(GetFileList, VeryDeepChainDoesNotCrash) {
@@ -215,6 +227,19 @@ TEST(GetFileList, StopEndsTheWalkPromptly) {
     walker.join();
     EXPECT_TRUE(ok);
     EXPECT_LT(files.size(), 3000u);
+}
+
+TEST(GetFileList, CallersStopSetBeforeTheListingStartsIsKept) {
+    test::TempTree tree;
+    tree.write("top.txt", "x");
+    tree.write("d/f", "x");
+    getFileList lister;
+    const std::atomic<bool> stop{true};
+    lister.setOuterStop(&stop);
+    std::vector<fileAttrbItem> files;
+    std::vector<std::string> bundles;
+    EXPECT_TRUE(lister.getListAtPath(tree.root, files, bundles, 0));
+    EXPECT_TRUE(files.empty());
 }
 
 }  // namespace
