@@ -1,6 +1,7 @@
 // Scans a folder on the large-file screen with the application's real main queue and measures the
 // longest gap between ticks of a 10 ms timer on the GUI thread (a blocked thread shows as a gap).
-// Saves pictures of the tree view during and after the scan when a folder for them is given.
+// Saves pictures of the start view and of the tree view during and after the scan when a folder for
+// them is given.
 //
 //   largefiles_gui_gap TREE [SHOTS_FOLDER]
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include "app/largefiles/LagFileViewController.h"
 #include "app/shell/QtMainQueue.h"
 #include "core/common/Dispatch.h"
+
+using mm::app::largefiles::FileTreeModel;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -38,10 +41,15 @@ int main(int argc, char** argv) {
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         longestGap = std::max(longestGap, sinceTick.restart());
         ++ticks;
-        // Open the largest folders as a user would, and take the picture a second into the scan.
+        // Open the largest folder as a user would, and the generated tree's folder of 50,000 files
+        // ("wide"), whose level then has to be kept in order on every redraw.
         auto* model = screen->model();
-        if (model->rowCount() > 0 && !screen->treeView()->isExpanded(model->index(0, 0))) {
-            screen->treeView()->expand(model->index(0, 0));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if ((row == 0 || FileTreeModel::nodeOf(index)->name() == "wide") &&
+                !screen->treeView()->isExpanded(index)) {
+                screen->treeView()->expand(index);
+            }
         }
         if (!shotDuring && clock.elapsed() > 250 && screen->isScan() && !shots.isEmpty()) {
             shotDuring = true;
@@ -50,13 +58,24 @@ int main(int argc, char** argv) {
         }
         if (!screen->isScan() && clock.elapsed() > 100) {
             ticker.stop();
-            if (!shots.isEmpty()) view->grab().save(shots + "/tree-after-scan.png");
-            std::printf("scan on screen took %lld ms; %d ticks; longest GUI-thread gap %lld ms\n",
-                        static_cast<long long>(clock.elapsed()), ticks, static_cast<long long>(longestGap));
+            longestGap = std::max(longestGap, sinceTick.elapsed());  // this last turn's own work
+            if (!shots.isEmpty()) {
+                QApplication::processEvents();  // the labels' layout after the last redraw
+                view->grab().save(shots + "/tree-after-scan.png");
+            }
+            int open = 0;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (screen->treeView()->isExpanded(model->index(row, 0)))
+                    open += model->rowCount(model->index(row, 0));
+            }
+            std::printf(
+                "scan on screen took %lld ms; %d ticks; longest GUI-thread gap %lld ms; %d rows open\n",
+                static_cast<long long>(clock.elapsed()), ticks, static_cast<long long>(longestGap), open);
             app.quit();
         }
     });
     QTimer::singleShot(0, [&] {
+        if (!shots.isEmpty()) view->grab().save(shots + "/start-view.png");
         clock.start();
         sinceTick.start();
         ticker.start();

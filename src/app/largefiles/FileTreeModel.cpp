@@ -29,9 +29,7 @@ FileTreeModel::FileTreeModel(mm::largefiles::Controller& controller, QObject* pa
 bool FileTreeModel::isExpandable(const FileNode& node) {
     if (!node.isDirectory() || endsWith(node.name(), ".app") || endsWith(node.name(), ".framework"))
         return false;
-    bool any = false;
-    node.forEachChild([&](FileNode*) { any = true; });
-    return any;
+    return node.hasChildren();
 }
 
 QString FileTreeModel::checkBoxImage(const FileNode& node) {
@@ -54,7 +52,9 @@ bool FileTreeModel::isGone(const FileNode* node) {
 }
 
 bool FileTreeModel::redraw() {
-    if (!controller_.eumeRoot()) return false;
+    // Nothing moved (a paused or finished scan, a click on a box): a repaint is enough, and a view of
+    // many thousand open rows need not lay them all out again.
+    if (!controller_.eumeRoot() || !controller_.isOrderChanged()) return false;
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     const bool moved = controller_.refreshOrder();

@@ -22,6 +22,7 @@ Controller& Controller::getController() {
 void Controller::eumeAllRootFileNodeWithRootArr(const std::string& rootPath) {
     clearTree();
     eumeRoot_ = std::make_shared<EumeRoot>(rootPath);
+    eumeRoot_->setLevels(&levels_);
     eumeRoot_->eumeAllRootFileNodeWithRootArr();
     dispatch::mainAfter(kApplyInterval, [this, generation = generation_] { applyTick(generation); });
 }
@@ -37,7 +38,10 @@ void Controller::stopScan() {
 void Controller::clearTree() {
     ++generation_;  // pending applies and removal reports of the old tree see they are stale
     levels_.clear();
-    if (eumeRoot_) eumeRoot_->stopScan();
+    if (eumeRoot_) {
+        eumeRoot_->setLevels(nullptr);
+        eumeRoot_->stopScan();
+    }
     eumeRoot_.reset();
 }
 

@@ -43,6 +43,7 @@ class Controller {
     const std::vector<FileNode*>& childrenOf(FileNode* folder);
     // Re-orders the read levels that changed; answers whether any did.
     bool refreshOrder();
+    bool isOrderChanged() const { return levels_.hasChanges(); }
     // The current scan (nullptr before the first); shared with walkers and the remover.
     std::shared_ptr<EumeRoot> eumeRoot() const { return eumeRoot_; }
 

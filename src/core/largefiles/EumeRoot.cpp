@@ -75,13 +75,10 @@ void EumeRoot::apply(const Publication& change) {
     if (change.listed >= 0 && folder->isTop()) allFileCount = static_cast<int32_t>(change.listed);
     if (change.head) {
         folder->adoptChain(change.head, change.tail);
-        folder->setLevelDirty(true);
+        if (levels_) levels_->added(folder, change.head, change.tail);
     }
     if (folder->isTop()) eumeFileCount += static_cast<int32_t>(change.files);
-    if (change.bytes > 0) {
-        folder->size += change.bytes;
-        sizeChanged(folder);
-    }
+    grow(folder, change.bytes);
     folder->pending += change.pendingDelta;
     if (folder->pending == 0) complete(folder);
 }
@@ -91,25 +88,25 @@ void EumeRoot::complete(FileNode* folder) {
     while (!folder->isTop() && !folder->isDetached()) {
         FileNode* father = folder->parentLink();
         if (father->isTop()) ++eumeFileCount;
-        if (folder->size > 0) {
-            father->size += folder->size;
-            sizeChanged(father);
-        }
+        grow(father, folder->size);
         if (--father->pending != 0) return;
         folder = father;
     }
 }
 
-void EumeRoot::sizeChanged(FileNode* node) {
-    if (FileNode* level = node->parentLink()) level->setLevelDirty(true);
+void EumeRoot::grow(FileNode* node, uint64_t bytes) {
+    if (bytes == 0) return;
+    // Told before the change: the reader finds the node's place by the size it was ordered by.
+    if (levels_) levels_->touched(node);
+    node->size += bytes;
 }
 
 void EumeRoot::detach(FileNode* node) {
     if (node->isDetached()) return;
     FileNode* father = node->parentLink();
     const bool unfinished = node->isDirectory() && node->pending > 0;
+    if (levels_) levels_->touched(node);
     node->setDetached();
-    father->setLevelDirty(true);
     if (!unfinished) return;
     // The walk below it no longer counts: its father no longer waits for it.
     if (father->isTop()) ++eumeFileCount;

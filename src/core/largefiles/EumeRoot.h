@@ -12,6 +12,7 @@
 
 #include "core/largefiles/FileNode.h"
 #include "core/largefiles/NodeTreeOperator.h"
+#include "core/largefiles/TreeLevels.h"
 
 namespace mm::largefiles {
 
@@ -36,6 +37,8 @@ class EumeRoot {
 
     // The invisible node of the chosen folder: its children are the first level.
     FileNode& top() { return *top_; }
+    // The ordered levels a reader keeps of this tree, told of every change to them (nullptr: none).
+    void setLevels(TreeLevels* levels) { levels_ = levels; }
 
     int32_t allFileCount = 0;
     int32_t eumeFileCount = 0;
@@ -43,13 +46,14 @@ class EumeRoot {
   private:
     void apply(const Publication& change);
     void complete(FileNode* folder);
-    void sizeChanged(FileNode* node);
+    void grow(FileNode* node, uint64_t bytes);
 
     NodeArena arena_;  // the top node and a single chosen file
     FileNode* top_ = nullptr;
     bool exists_ = false;
     bool isFile_ = false;
     std::unique_ptr<NodeTreeOperator> treeOperator_;
+    TreeLevels* levels_ = nullptr;
 };
 
 }  // namespace mm::largefiles

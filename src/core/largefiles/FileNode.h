@@ -1,8 +1,8 @@
 #pragma once
 // One entry of a scanned tree. Nodes come from a scan's arena (see NodeArena) and are built for
 // millions of entries: the name is stored once right after the node, the path is rebuilt from the
-// father links on request, and children are a sibling chain whose size order is computed when a
-// level is read (TreeLevels) rather than kept on every change.
+// father links on request, and children are a sibling chain whose size order is kept only for the
+// levels a reader looks at (TreeLevels), and only brought up to date when it reads them again.
 //
 // Threads: a worker fills a node completely before publishing it; from then on only the thread that
 // reads the tree (the main thread) changes its mutable fields (size, state, links, flags), while
@@ -54,15 +54,27 @@ class FileNode {
             if (!child->isDetached()) fn(child);
         }
     }
-    bool isLevelDirty() const { return flags_ & kLevelDirty; }
-    void setLevelDirty(bool dirty) { setFlag(kLevelDirty, dirty); }
+    // Whether a reader keeps this folder's children in order (so changes to them must be told).
+    // Whether any child is left (stops at the first: the screen asks this for every row it lays out).
+    bool hasChildren() const {
+        for (const FileNode* child = firstChild_; child; child = child->nextSibling_) {
+            if (!child->isDetached()) return true;
+        }
+        return false;
+    }
+    // Whether a reader keeps this folder's children in order (so changes to them must be told).
+    bool isLevelRead() const { return flags_ & kLevelRead; }
+    void setLevelRead(bool read) { setFlag(kLevelRead, read); }
+    // Whether the node's change has been told to the reader since its level was last put in order.
+    bool isTouched() const { return flags_ & kTouched; }
+    void setTouched(bool touched) { setFlag(kTouched, touched); }
     // Bytes an arena must give a node with a name of `nameLength` bytes.
     static size_t allocationSize(size_t nameLength) { return sizeof(FileNode) + nameLength + 1; }
 
   private:
     // What the node is never changes (workers may read it); how it is shown does (main thread only).
     enum : uint8_t { kDirectory = 1, kTop = 2 };
-    enum : uint8_t { kExpand = 1, kDetached = 2, kLevelDirty = 4 };
+    enum : uint8_t { kExpand = 1, kDetached = 2, kLevelRead = 4, kTouched = 8 };
     const char* nameBytes() const { return reinterpret_cast<const char*>(this + 1); }
     void setFlag(uint8_t flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
 

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 
@@ -56,6 +58,36 @@ bool readFolder(int fd, Listing& out) {
             out.add(name, entry->type, index++);
         }
     }
+}
+
+long fileSystemType(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return 0;
+    return static_cast<long>(info.f_type);
+}
+
+bool isVirtualFileSystem(long type) {
+    static constexpr long kVirtual[] = {
+        0x9fa0,      // proc
+        0x62656572,  // sysfs
+        0x1cd1,      // devpts
+        0x27e0eb,    // cgroup
+        0x63677270,  // cgroup2
+        0x64626720,  // debugfs
+        0x74726163,  // tracefs
+        0x73636673,  // securityfs
+        0x6165676c,  // pstore
+        0xcafe4a11,  // bpf
+        0x62656570,  // configfs
+        0x65735543,  // fusectl
+        0x42494e4d,  // binfmt_misc
+        0xf97cff8c,  // selinuxfs
+        0x19800202,  // mqueue
+        0x6e736673,  // nsfs
+        0xde5e81e4,  // efivarfs
+        0x67596969,  // rpc_pipefs
+    };
+    return std::find(std::begin(kVirtual), std::end(kVirtual), type) != std::end(kVirtual);
 }
 
 EntryInfo entryInfo(int dirFd, const char* name, uint8_t type) {

@@ -46,6 +46,13 @@ int openFolderAt(int parentFd, const char* name);
 // (what was read stays in `out`).
 bool readFolder(int fd, Listing& out);
 
+// The kind of file system the open folder is on (0 when it cannot be told).
+long fileSystemType(int fd);
+// Whether a kind of file system holds the kernel's own views (processes, devices, control groups,
+// kernel settings) rather than files: their sizes mean nothing and some are endless, so a walk that
+// reaches one from elsewhere does not go in.
+bool isVirtualFileSystem(long type);
+
 struct EntryInfo {
     bool isDirectory = false;
     uint64_t size = 0;  // a file's data length; 0 when it cannot be read

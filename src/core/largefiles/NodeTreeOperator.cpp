@@ -123,6 +123,11 @@ void NodeTreeOperator::walkFolder(Worker& worker, WorkItem& item) {
     if (folder->isTop()) {
         std::lock_guard guard(lock_);
         topFd_ = dir;
+        topFileSystem_ = fileSystemType(fd);
+    } else if (const long type = fileSystemType(fd); type != topFileSystem_ && isVirtualFileSystem(type)) {
+        // e.g. /proc or /sys reached from "/": shown, but as an empty folder.
+        publish({.folder = folder, .listed = 0, .pendingDelta = -1}, nullptr, none);
+        return;
     }
     Listing& listing = worker.listing;
     listing.clear();

@@ -94,6 +94,8 @@ class NodeTreeOperator {
     std::vector<WorkItem> stack_;
     std::vector<Publication> published_;
     std::shared_ptr<DirFd> topFd_;
+    // Written with the top's first change, before any other folder is handed out.
+    long topFileSystem_ = 0;
     unsigned busy_ = 0;
     unsigned running_ = 0;
 };

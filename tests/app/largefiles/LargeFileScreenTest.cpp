@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTreeView>
 
 #include "app/largefiles/FileTreeModel.h"
@@ -194,6 +197,49 @@ TEST_F(LargeFileScreen, ItemsThatCannotBeRemovedStayAndAreCounted) {
     EXPECT_EQ(label("failedLabel"), QString::fromUtf8("1项无法删除"));
     EXPECT_EQ(screen().model()->rowCount(row(0)), 2);
     EXPECT_EQ(FileTreeModel::checkBoxImage(*FileTreeModel::nodeOf(row(1, row(0)))), "checkbox-unsel");
+}
+
+// The picture fills the drop area, so clicks and drops land on it first; both must reach the area.
+TEST_F(LargeFileScreen, TheStartViewTakesADroppedFolderAndAClickOnItsPicture) {
+    TreeFixture tree;
+    tree.file("dropped", 4);
+    module_->getView()->show();
+    QWidget* start = screen().startView();
+    QWidget* picture = start->childAt(start->rect().center());
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(qobject_cast<QLabel*>(picture)) << picture->metaObject()->className();
+
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QString::fromStdString(tree / "dropped"))});
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(tree.path()))});
+    const QPoint at = picture->rect().center();
+    QDragEnterEvent enterWithFile(at, Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &enterWithFile);
+    EXPECT_FALSE(enterWithFile.isAccepted());  // only a folder is taken
+    QDragEnterEvent enter(at, Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &drop);
+    EXPECT_TRUE(onListView());
+    ASSERT_TRUE(scanToEnd());
+    EXPECT_EQ(FileTreeModel::nodeOf(row(0))->name(), "dropped");
+
+    screen().backButtonAction();
+#if defined(__SANITIZE_THREAD__)
+    // The folder panel reads the disk on a thread of the (uninstrumented) Qt library, which the race
+    // detector cannot follow.
+    GTEST_SKIP() << "the folder panel under the race detector";
+#endif
+    QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, at);
+    auto* panel = start->window()->findChild<QFileDialog*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("选择搜索路径"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QString::fromUtf8("选择"));
+    emit panel->filesSelected({QString::fromStdString(tree.path())});
+    EXPECT_TRUE(onListView());
+    panel->close();
 }
 
 }  // namespace
