@@ -114,19 +114,10 @@ void SameFileDeleteViewController::buildStartView() {
     pathTitle = new QLabel(startView);
     pathTitle->setAlignment(Qt::AlignCenter);
     pathTitle->setFont(style::regularFont(16));
-    auto* drop = new FolderDropArea(startView);
+    auto* drop = new FolderDropArea(QStringLiteral("duplicates@2x.png"), startView);
     connect(drop, &FolderDropArea::folderDropped, this,
             [this](const QString& folder) { viewDragAction(folder); });
     connect(drop, &FolderDropArea::clicked, this, &SameFileDeleteViewController::clickScanBtn);
-    auto* dropColumn = new QVBoxLayout(drop);
-    auto* picture = new QLabel(drop);
-    picture->setPixmap(enlargedPixmap(QStringLiteral("duplicates@2x.png"), 3));
-    picture->setAlignment(Qt::AlignCenter);
-    auto* hint = new QLabel(qs(t::kDropHint), drop);
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setStyleSheet(style::colorSheet(style::textGrey()));
-    dropColumn->addWidget(picture);
-    dropColumn->addWidget(hint);
     folderButton = new QPushButton(qs(t::kAddButton), startView);
     searchButton = new QPushButton(qs(t::kSearchButton), startView);
     connect(folderButton, &QPushButton::clicked, this, &SameFileDeleteViewController::clickScanBtn);

@@ -25,7 +25,6 @@ inline constexpr const char* kAllSegment = "全部";
 inline constexpr const char* kSearchButton = "开始扫描";
 inline constexpr const char* kStopButton = "停止";
 inline constexpr const char* kBackButton = "返回";
-inline constexpr const char* kDropHint = "将文件夹拖到这里，或点击“添加”选择文件夹";
 inline constexpr const char* kConfirmRemoval = "确定要删除选中的重复文件吗？";
 // Column titles of the list.
 inline constexpr const char* kColumnName = "名称";

@@ -18,7 +18,6 @@
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/FolderDropArea.h"
 #include "app/toolkit/ImageButton.h"
-#include "app/toolkit/NamedImage.h"
 #include "app/toolkit/ProgressBar.h"
 #include "core/common/Dispatch.h"
 #include "core/common/Log.h"
@@ -73,12 +72,7 @@ void ListFileViewController::buildStartView(QWidget* parent) {
     startView_ = new QWidget(parent);
     startView_->setObjectName("lagFileStartView");
     auto* layout = new QVBoxLayout(startView_);
-    auto* drop = new FolderDropArea(startView_);
-    auto* dropColumn = new QVBoxLayout(drop);
-    auto* picture = new QLabel(drop);
-    picture->setPixmap(enlargedPixmap("large_file@2x.png", 3));
-    picture->setAlignment(Qt::AlignCenter);
-    dropColumn->addWidget(picture);
+    auto* drop = new FolderDropArea("large_file@2x.png", startView_);
     auto* add = new QPushButton(text(kAddButton), startView_);
     add->setObjectName("addButton");
     add->setFixedSize(140, 40);

@@ -3,8 +3,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/toolkit/NamedImage.h"
+#include "app/toolkit/Style.h"
 
 namespace mm::app {
 
@@ -14,10 +19,24 @@ QString droppedFolder(const QList<QUrl>& urls) {
     return QFileInfo(path).isDir() ? path : QString();
 }
 
-FolderDropArea::FolderDropArea(QWidget* parent) : QWidget(parent) {
+namespace {
+constexpr const char* kDropHint = "将文件夹拖到这里，或点击“添加”选择文件夹";
+}
+
+FolderDropArea::FolderDropArea(const QString& pictureName, QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
     setMinimumSize(420, 220);
     setCursor(Qt::PointingHandCursor);
+    auto* column = new QVBoxLayout(this);
+    auto* picture = new QLabel(this);
+    // The module's navigation picture, shown larger as the area's sign.
+    picture->setPixmap(enlargedPixmap(pictureName, 3));
+    picture->setAlignment(Qt::AlignCenter);
+    auto* hint = new QLabel(QString::fromUtf8(kDropHint), this);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setStyleSheet(style::colorSheet(style::textGrey()));
+    column->addWidget(picture);
+    column->addWidget(hint);
 }
 
 void FolderDropArea::mousePressEvent(QMouseEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
-// A start view's drop area: a dashed frame that takes a dropped folder and reports clicks.
-//   auto* drop = new FolderDropArea(parent);            // put a picture and a hint inside with a layout
+// A start view's drop area: a dashed frame with the module's picture and the drop hint, which takes a
+// dropped folder and reports clicks.
+//   auto* drop = new FolderDropArea("duplicates@2x.png", parent);
 //   connect(drop, &FolderDropArea::folderDropped, ...); // a local folder was dropped
 //   connect(drop, &FolderDropArea::clicked, ...);       // e.g. open the folder panel
 #include <QList>
@@ -12,7 +13,7 @@ namespace mm::app {
 class FolderDropArea : public QWidget {
     Q_OBJECT
   public:
-    explicit FolderDropArea(QWidget* parent = nullptr);
+    explicit FolderDropArea(const QString& pictureName, QWidget* parent = nullptr);
 
   signals:
     void clicked();

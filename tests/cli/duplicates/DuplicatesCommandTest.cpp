@@ -80,7 +80,9 @@ TEST(DuplicatesCommand, JsonListsBundleGroupsFirstInTreeOrder) {
         for (const Leaf& leaf : files.children) {
             EXPECT_EQ(leaf.fileSize, 4u);
             EXPECT_EQ(leaf.name.rfind(tree.path() + "/", 0), 0u) << leaf.name;
-            if (!c.flags.empty()) EXPECT_EQ(leaf.name.find("/.cache/"), std::string::npos);
+            if (!c.flags.empty()) {
+                EXPECT_EQ(leaf.name.find("/.cache/"), std::string::npos);
+            }
         }
     }
 }
