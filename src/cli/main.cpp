@@ -30,7 +30,8 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     for (const auto& entry : kCommands) {
-        if (std::strcmp(argv[1], entry.name) == 0) return entry.run(mm::cli::Arguments(argv + 2, argv + argc));
+        if (std::strcmp(argv[1], entry.name) == 0)
+            return entry.run(mm::cli::Arguments(argv + 2, argv + argc));
     }
     return usage();
 }

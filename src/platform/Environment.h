@@ -17,7 +17,7 @@ struct OsVersion {
 };
 
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
     virtual std::string home() const = 0;
     virtual std::string loginName() const = 0;

@@ -84,13 +84,15 @@ UpdateWindowController::UpdateWindowController(QWidget* parent)
     showOnly(View::checkProgressView);
 
     // The check never runs on the GUI thread: the network probe alone may take 5 seconds.
-    dispatch::background([self = QPointer<UpdateWindowController>(this)] { getVersionChange(self); });
+    dispatch::background([window = std::make_shared<QPointer<UpdateWindowController>>(this)]() mutable {
+        getVersionChange(std::move(window));
+    });
 }
 
-void UpdateWindowController::getVersionChange(QPointer<UpdateWindowController> window) {
+void UpdateWindowController::getVersionChange(WindowGuard window) {
     if (!CommUti::isCanBeUseNetWork()) {
-        dispatch::main([window] {
-            if (window) window->showOnly(View::noNetworkView);
+        dispatch::main([window = std::move(window)] {
+            if (*window) (*window)->showOnly(View::noNetworkView);
         });
         return;
     }
@@ -98,8 +100,9 @@ void UpdateWindowController::getVersionChange(QPointer<UpdateWindowController> w
     if (const auto url = EULinkUrl::GetUrl(ProductInfo::kIniURL)) {
         if (const auto body = platform::network().fetch(*url, kDownloadTimeout)) remote = plist::parse(*body);
     }
-    dispatch::mainSync([window, &remote] {
-        if (window) window->whatIsNewVersionDiff(remote);
+    dispatch::mainSync([&window, &remote] {
+        if (*window) (*window)->whatIsNewVersionDiff(remote);
+        window.reset();
     });
 }
 

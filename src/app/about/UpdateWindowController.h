@@ -3,6 +3,7 @@
 // it shows one of four views: checking, no connection, up to date, or the newer version with its
 // changes. Later openings show the result of that first check.
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 #include "app/toolkit/ModalWindow.h"
@@ -25,7 +26,10 @@ class UpdateWindowController final : public ModalWindow {
     // Runs on the checking thread: probes the network, fetches the published description and hands it
     // to the GUI thread, waiting until it is shown. Only the GUI thread touches the window, and only
     // while `window` still exists.
-    static void getVersionChange(QPointer<UpdateWindowController> window);
+    // The window as the checking thread knows it. The guard is handed to, and released by, the GUI thread
+    // only: a QPointer may be read and dropped only on its object's thread.
+    using WindowGuard = std::shared_ptr<QPointer<UpdateWindowController>>;
+    static void getVersionChange(WindowGuard window);
     // GUI thread: shows the view that fits the published description.
     void whatIsNewVersionDiff(const std::optional<plist::Value>& remote);
     void updateClickHereAction();

@@ -5,7 +5,7 @@ class QWidget;
 namespace mm::app {
 
 class ViewDelegate {
-public:
+  public:
     virtual ~ViewDelegate() = default;
     virtual QWidget* getView() = 0;
     virtual int getViewID() const = 0;

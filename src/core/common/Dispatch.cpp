@@ -29,7 +29,9 @@ MainQueue& mainQueue() {
     return *current();
 }
 
-void main(Task task) { current()->post(std::move(task)); }
+void main(Task task) {
+    current()->post(std::move(task));
+}
 
 void mainSync(Task task) {
     auto queue = current();
@@ -46,9 +48,13 @@ void mainSync(Task task) {
     finished.wait();
 }
 
-void mainAfter(Duration delay, Task task) { current()->postAfter(delay, std::move(task)); }
+void mainAfter(Duration delay, Task task) {
+    current()->postAfter(delay, std::move(task));
+}
 
-void background(Task task) { std::thread(std::move(task)).detach(); }
+void background(Task task) {
+    std::thread(std::move(task)).detach();
+}
 
 ManualQueue::ManualQueue() : owner_(std::this_thread::get_id()) {}
 
@@ -68,7 +74,9 @@ void ManualQueue::postAfter(Duration delay, Task task) {
     changed_.notify_all();
 }
 
-bool ManualQueue::isMainThread() const { return std::this_thread::get_id() == owner_; }
+bool ManualQueue::isMainThread() const {
+    return std::this_thread::get_id() == owner_;
+}
 
 bool ManualQueue::popDue(Task& out) {
     std::lock_guard guard(lock_);
@@ -124,8 +132,8 @@ size_t ManualQueue::advance(Duration by) {
 bool ManualQueue::waitForTask(std::chrono::milliseconds timeout) {
     std::unique_lock guard(lock_);
     return changed_.wait_for(guard, timeout, [&] {
-        return !ready_.empty() || std::any_of(timed_.begin(), timed_.end(),
-                                              [&](const Timed& t) { return t.due <= now_; });
+        return !ready_.empty() ||
+               std::any_of(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.due <= now_; });
     });
 }
 

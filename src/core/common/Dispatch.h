@@ -17,7 +17,7 @@ using Task = std::function<void()>;
 using Duration = std::chrono::steady_clock::duration;
 
 class MainQueue {
-public:
+  public:
     virtual ~MainQueue() = default;
     virtual void post(Task task) = 0;
     virtual void postAfter(Duration delay, Task task) = 0;
@@ -39,7 +39,7 @@ void background(Task task);
 
 // A main queue that runs nothing until drained. Its clock only moves when told to.
 class ManualQueue : public MainQueue {
-public:
+  public:
     ManualQueue();
     void post(Task task) override;
     void postAfter(Duration delay, Task task) override;
@@ -54,7 +54,7 @@ public:
     Duration now() const;
     size_t pending() const;
 
-private:
+  private:
     struct Timed {
         Duration due;
         uint64_t order;

@@ -23,8 +23,9 @@ struct Date {
 };
 
 class Value {
-public:
-    using Storage = std::variant<std::monostate, bool, int64_t, double, std::string, Data, Date, Array, Dictionary>;
+  public:
+    using Storage =
+        std::variant<std::monostate, bool, int64_t, double, std::string, Data, Date, Array, Dictionary>;
     Value() = default;
     Value(bool b) : v_(b) {}
     Value(int i) : v_(int64_t{i}) {}
@@ -58,7 +59,7 @@ public:
     const Storage& storage() const { return v_; }
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     Storage v_;
 };
 

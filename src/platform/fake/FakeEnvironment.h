@@ -7,7 +7,7 @@
 namespace mm::platform {
 
 class FakeEnvironment final : public Environment {
-public:
+  public:
     std::string homeFolder = "/tmp/mm-fake-home";
     std::string login = "tester";
     uid_t uid = 501;
@@ -31,13 +31,13 @@ public:
 
 // Installs a fake environment for the life of a test and restores the host's afterwards.
 class ScopedFakeEnvironment {
-public:
+  public:
     ScopedFakeEnvironment() : env_(std::make_shared<FakeEnvironment>()) { setEnvironment(env_); }
     ~ScopedFakeEnvironment() { setEnvironment(nullptr); }
     FakeEnvironment* operator->() { return env_.get(); }
     FakeEnvironment& get() { return *env_; }
 
-private:
+  private:
     std::shared_ptr<FakeEnvironment> env_;
 };
 

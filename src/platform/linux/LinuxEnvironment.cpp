@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kDefaultMacOsVersion = "26.2";
 
 class LinuxEnvironment final : public Environment {
-public:
+  public:
     std::string home() const override {
         if (auto h = variable("HOME"); h && !h->empty()) return *h;
         if (const passwd* pw = getpwuid(getuid())) return pw->pw_dir;
@@ -50,6 +50,8 @@ public:
 
 }  // namespace
 
-std::shared_ptr<Environment> hostEnvironment() { return std::make_shared<LinuxEnvironment>(); }
+std::shared_ptr<Environment> hostEnvironment() {
+    return std::make_shared<LinuxEnvironment>();
+}
 
 }  // namespace mm::platform

@@ -9,11 +9,11 @@
 #include "app/about/TCPreferenceWindowController.h"
 #include "app/about/UpdateWindowController.h"
 #include "app/shell/QtMainQueue.h"
-#include "support/LoopbackServer.h"
 #include "core/common/PropertyList.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 
 namespace mm::app::testing {

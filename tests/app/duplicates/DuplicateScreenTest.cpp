@@ -199,24 +199,7 @@ TEST_F(DuplicateScreenTest, SortingByDateDecidesWhichCopyIsKept) {
 }
 
 TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
-    screen().clickScanBtn();
-    QFileDialog* panel = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) panel = dialog;
-    }
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("选择搜索路径"));
-    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QString::fromUtf8("选择"));
-    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
-    EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
     const std::string docs = folder.root + "/docs";
-    emit panel->fileSelected(QString::fromStdString(docs));
-    panel->reject();
-    EXPECT_EQ(screen().searchPath, docs);
-    EXPECT_EQ(shownView(), screen().progressView);
-    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
-    EXPECT_EQ(screen().model->rowCount(), 1) << "only the documents were searched";
-
     auto* drop = screen().startView->findChild<FolderDropArea*>();
     ASSERT_NE(drop, nullptr);
     QMimeData mime;
@@ -234,6 +217,28 @@ TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
     EXPECT_EQ(screen().searchPath, folder.root + "/pics");
     ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
     EXPECT_EQ(screen().model->rowCount(), 1);
+
+#if defined(__SANITIZE_THREAD__)
+    // The folder panel reads the disk on a thread of the (uninstrumented) Qt library, which the race
+    // detector cannot follow.
+    GTEST_SKIP() << "the folder panel under the race detector";
+#endif
+    screen().clickScanBtn();
+    QFileDialog* panel = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) panel = dialog;
+    }
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QString::fromUtf8("选择搜索路径"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QString::fromUtf8("选择"));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
+    emit panel->fileSelected(QString::fromStdString(docs));
+    panel->reject();
+    EXPECT_EQ(screen().searchPath, docs);
+    EXPECT_EQ(shownView(), screen().progressView);
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
+    EXPECT_EQ(screen().model->rowCount(), 1) << "only the documents were searched";
 }
 
 TEST_F(DuplicateScreenTest, ANewSearchKeepsTheChosenCategory) {

@@ -60,7 +60,8 @@ TEST(NamedImage, TriesTheExactNameThenSvgThenPng) {
     EXPECT_EQ(findNamedImage(dir, "b"), dir + "/b.svg");
     EXPECT_EQ(findNamedImage(dir, "c"), dir + "/c.png");
     EXPECT_EQ(findNamedImage(dir, "missing"), std::nullopt);
-    EXPECT_EQ(findNamedImage(dir, "../" + std::filesystem::path(dir).filename().string() + "/c.png"), std::nullopt);
+    EXPECT_EQ(findNamedImage(dir, "../" + std::filesystem::path(dir).filename().string() + "/c.png"),
+              std::nullopt);
     EXPECT_EQ(findNamedImage(dir, ""), std::nullopt);
     for (const char* name : {"a@2x.png", "b.svg", "b.png", "c.png"}) unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());

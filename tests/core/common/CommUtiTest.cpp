@@ -3,9 +3,9 @@
 
 #include "core/common/Color.h"
 #include "core/common/CommUti.h"
-#include "support/TempFolder.h"
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "support/TempFolder.h"
 
 namespace mm {
 namespace {

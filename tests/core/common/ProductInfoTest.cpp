@@ -3,10 +3,10 @@
 #include "core/common/CommUti.h"
 #include "core/common/EULinkUrl.h"
 #include "core/common/ProductInfo.h"
-#include "support/TempFolder.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeUserDefaults.h"
+#include "support/TempFolder.h"
 
 namespace mm {
 namespace {

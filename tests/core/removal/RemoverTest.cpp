@@ -10,8 +10,8 @@
 #include "core/removal/AsMDeleteExecutor.h"
 #include "core/removal/EuAuthorization.h"
 #include "core/removal/FastCleanFileNode.h"
-#include "core/removal/RemoveTree.h"
 #include "core/removal/FileHelpers.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm {

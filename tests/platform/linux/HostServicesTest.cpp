@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "support/TempFolder.h"
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "support/TempFolder.h"
 
 namespace mm::platform {
 namespace {
