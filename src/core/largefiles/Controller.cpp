@@ -128,6 +128,9 @@ void Controller::deleteFilesWithDic() {
     std::vector<FileNode*> marked = collectMarked();
     std::vector<std::string> paths;
     for (FileNode* node : marked) paths.push_back(node->path());
+    // Whatever happens to the tree after the scan, removal never leaves the folder the user chose.
+    removal::RemoveOptions options;
+    options.beneath = eumeRoot_->top().path();
     const uint64_t generation = generation_;
     auto report = [this](int point, const std::string& path) {
         if (aDelegate) aDelegate->changeProgressWithPoint(point, path);
@@ -137,32 +140,33 @@ void Controller::deleteFilesWithDic() {
         return;
     }
     // The nodes are only touched in tasks on the main thread, and only while their tree is current.
-    dispatch::background([this, report, generation, marked = std::move(marked), paths = std::move(paths)] {
-        const size_t n = paths.size();
-        int failed = 0;
-        auto finish = [this, report, generation, &failed](const std::string& path) {
-            dispatch::main([this, report, generation, failed, path] {
-                if (generation == generation_) selectAllFileNode(false);
-                if (failed > 0 && aDelegate) aDelegate->removeFailedWithCount(failed);
-                report(100, path);
-            });
-        };
-        for (size_t k = 0; k < n; ++k) {
-            if (isStopRemove_.load()) return finish(paths[k]);
-            const int point = n == 1 ? 30 : static_cast<int>(k * 100 / n);
-            dispatch::mainSync([&] { report(point, paths[k]); });
-            std::string error;
-            const bool ok = removal::removeTree(paths[k], &error);
-            if (!ok) {
-                logLine(format(kDeleteErrorLog, error.c_str()));
-                ++failed;
+    dispatch::background(
+        [this, report, generation, options, marked = std::move(marked), paths = std::move(paths)] {
+            const size_t n = paths.size();
+            int failed = 0;
+            auto finish = [this, report, generation, &failed](const std::string& path) {
+                dispatch::main([this, report, generation, failed, path] {
+                    if (generation == generation_) selectAllFileNode(false);
+                    if (failed > 0 && aDelegate) aDelegate->removeFailedWithCount(failed);
+                    report(100, path);
+                });
+            };
+            for (size_t k = 0; k < n; ++k) {
+                if (isStopRemove_.load()) return finish(paths[k]);
+                const int point = n == 1 ? 30 : static_cast<int>(k * 100 / n);
+                dispatch::mainSync([&] { report(point, paths[k]); });
+                std::string error;
+                const bool ok = removal::removeTree(paths[k], &error, options);
+                if (!ok) {
+                    logLine(format(kDeleteErrorLog, error.c_str()));
+                    ++failed;
+                }
+                dispatch::main([this, generation, node = marked[k], ok] {
+                    if (generation == generation_) removed(node, ok);
+                });
             }
-            dispatch::main([this, generation, node = marked[k], ok] {
-                if (generation == generation_) removed(node, ok);
-            });
-        }
-        finish(paths.back());
-    });
+            finish(paths.back());
+        });
 }
 
 void Controller::removed(FileNode* node, bool ok) {

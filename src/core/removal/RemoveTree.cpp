@@ -67,19 +67,29 @@ bool splitPath(const std::string& path, std::string& parent, std::string& base, 
 
 // Opens the folder holding the item. With noFollow every component from "/" is opened without
 // following a link, so no component can redirect the removal.
-int openParent(const std::string& parent, bool noFollow, std::string* error) {
-    if (!noFollow) {
-        const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) noteError(error, "cannot open '" + parent + "'", errno);
-        return fd;
-    }
-    if (parent.empty() || parent.front() != '/') {
+// How much of `parent` may be resolved as usual: all of it, "/" only (no link anywhere), or the chosen
+// folder when `parent` lies inside it.
+std::string trustedPart(const std::string& parent, const RemoveOptions& options) {
+    if (options.noFollowPath) return "/";
+    const std::string& chosen = options.beneath;
+    if (!chosen.empty() && (parent == chosen || parent.rfind(chosen + "/", 0) == 0)) return chosen;
+    return parent;
+}
+
+int openParent(const std::string& parent, const RemoveOptions& options, std::string* error) {
+    const std::string trusted = trustedPart(parent, options);
+    if (trusted != parent && (parent.empty() || parent.front() != '/')) {
         if (error) *error = "not an absolute path: '" + parent + "'";
         errno = EINVAL;
         return -1;
     }
-    Fd fd(::open("/", kFolderFlags));
-    size_t start = 1;
+    Fd fd(::open(trusted.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno != ENOENT) noteError(error, "cannot open '" + trusted + "'", errno);
+        return -1;
+    }
+    // The rest, one component at a time, never through a link.
+    size_t start = trusted == "/" ? 1 : trusted.size() + 1;
     while (fd.get() >= 0 && start < parent.size()) {
         size_t end = parent.find('/', start);
         if (end == std::string::npos) end = parent.size();
@@ -278,7 +288,7 @@ bool removeTree(const std::string& path, std::string* error, const RemoveOptions
     std::string parent;
     std::string base;
     if (!splitPath(path, parent, base, error)) return false;
-    Fd parentFd(openParent(parent, options.noFollowPath, error));
+    Fd parentFd(openParent(parent, options, error));
     if (parentFd.get() < 0) return errno == ENOENT;  // the folder holding it is gone, so is the item
     struct stat st {};
     if (::fstatat(parentFd.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -12,6 +12,10 @@ struct RemoveOptions {
     // helper: a user who can change a component must not redirect the removal). Otherwise the
     // components above the item are resolved as usual and only the item and its tree are never followed.
     bool noFollowPath = false;
+    // The folder the user chose the item in (absolute, without a trailing slash). It and the folders above
+    // it are resolved as usual; no component between it and the item is followed through a link, so a
+    // folder swapped for a link after the choice cannot carry the removal out of the chosen tree.
+    std::string beneath;
     // Give the owner read, write and search rights on folders of the tree that lack them (a read-only
     // tree of the user's own, such as a package cache, can then still be emptied).
     bool makeWritable = true;
@@ -23,7 +27,10 @@ bool removeTree(const std::string& path, std::string* error = nullptr, const Rem
 
 // The privileged form: no component of the path followed through a link, no rights changed.
 inline bool removeTreeNoFollow(const std::string& path, std::string* error = nullptr) {
-    return removeTree(path, error, RemoveOptions{.noFollowPath = true, .makeWritable = false});
+    RemoveOptions privileged;
+    privileged.noFollowPath = true;
+    privileged.makeWritable = false;
+    return removeTree(path, error, privileged);
 }
 
 // Whether anything (a link included) exists at `path`, links not followed.

@@ -93,6 +93,26 @@ TEST_F(Removal, AFailedRemovalKeepsItsNodeUnmarkedAndIsCounted) {
     EXPECT_EQ(testing::child(controller().eumeRoot()->top(), "other"), nullptr);
 }
 
+TEST_F(Removal, AFolderSwappedForALinkAfterTheScanIsNotFollowed) {
+    tree.file("box/victim", 10);
+    tree.file("box/kept", 1);  // so that only the file is marked, not its folder
+    mm::testing::TempFolder elsewhere;
+    elsewhere.file("victim", 10);
+    ASSERT_TRUE(scanToEnd(tree.path()));
+    FileNode* box = testing::child(controller().eumeRoot()->top(), "box");
+    box->setExpand(true);
+    FileNode* victim = testing::child(*box, "victim");
+    controller().changeSelectWithNode(victim, true);
+    controller().changeFatherNodeSelectStateWithFileNode(victim, true);
+    ASSERT_EQ(::rename((tree / "box").c_str(), (tree / "was-box").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (tree / "box").c_str()), 0);
+    removeMarked();
+    EXPECT_TRUE(onDisk(elsewhere / "victim"));
+    EXPECT_TRUE(onDisk(tree / "was-box/victim"));
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(victim->state, 0);
+}
+
 TEST_F(Removal, RemovingWhilePausedLetsTheScanStillFinish) {
     for (int d = 0; d < 20; ++d) {
         for (int f = 0; f < 100; ++f) tree.file("d" + std::to_string(d) + "/f" + std::to_string(f), 1);

@@ -117,6 +117,26 @@ TEST(RemoveTreeTest, NoFollowRefusesALinkAnywhereInThePath) {
     EXPECT_FALSE(exists(dir / "real/secret"));
 }
 
+TEST(RemoveTreeTest, BelowTheChosenFolderNoLinkIsFollowed) {
+    TempFolder dir;
+    writeFile(dir / "real/secret/data", 4);
+    writeFile(dir / "other/x", 4);
+    std::filesystem::create_directory_symlink(dir / "real", dir / "home");  // e.g. a linked home
+    std::filesystem::create_directory_symlink(dir / "other", dir / "real/inner");
+    removal::RemoveOptions chosen;
+    chosen.beneath = dir / "home";
+    std::string error;
+    EXPECT_FALSE(removal::removeTree(dir / "home/inner/x", &error, chosen));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(exists(dir / "other/x"));
+    EXPECT_FALSE(removal::removeTree(dir / "home/../other/x", &error, chosen));
+    EXPECT_TRUE(exists(dir / "other/x"));
+    EXPECT_TRUE(removal::removeTree(dir / "home/secret", &error, chosen)) << error;
+    EXPECT_FALSE(exists(dir / "real/secret"));
+    EXPECT_TRUE(removal::removeTree(dir / "home/inner", &error, chosen)) << error;  // the link itself goes
+    EXPECT_TRUE(exists(dir / "other/x"));
+}
+
 TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
     TempFolder dir;
     ::chown(dir.path().c_str(), testing::kNobody, testing::kNobody);
