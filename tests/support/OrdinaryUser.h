@@ -11,10 +11,13 @@
 namespace mm::testing {
 
 constexpr uid_t kNobody = 65534;
+// What the child answers when it could not take nobody's identity.
+inline constexpr const char* kNoIdentity = "[the identity change was refused]";
 
 // Runs `body` in a child process whose user and group are nobody's (the saved user id stays root, so a
 // stand-in for the privileged side can regain it). `body` answers "" on success or what went wrong.
-// nullopt when the case cannot run as an ordinary user here (the test is not running as root).
+// nullopt when the case cannot run as an ordinary user here (the test is not running as root, or the
+// machine does not let root change its identity).
 inline std::optional<std::string> runAsOrdinaryUser(const std::function<std::string()>& body) {
     if (::geteuid() != 0) return std::nullopt;
     int fds[2];
@@ -24,7 +27,7 @@ inline std::optional<std::string> runAsOrdinaryUser(const std::function<std::str
         ::close(fds[0]);
         std::string result;
         if (::setresgid(kNobody, kNobody, 0) != 0 || ::setresuid(kNobody, kNobody, 0) != 0) {
-            result = "cannot become an ordinary user";
+            result = kNoIdentity;
         } else {
             result = body();
         }
@@ -40,6 +43,7 @@ inline std::optional<std::string> runAsOrdinaryUser(const std::function<std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!WIFEXITED(status)) return "the child process crashed";
+    if (result == kNoIdentity) return std::nullopt;
     return result;
 }
 
