@@ -63,8 +63,13 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
         return box.clickedButton() == ok;
     };
     runConfirmation = [](MarkSureDeleteWC& window) { return window.runModal(); };
-    removePath = [](const std::string& path) {
-        return EuAuthorization::shareEuAuthorization().synFastRemovePath(path);
+    removePath = [this](const std::string& path) {
+        // Nothing below the searched folder is followed through a link but what the search itself
+        // followed (the links directly inside it), however the tree changed since the search.
+        removal::RemoveOptions ordinary;
+        ordinary.beneath = m_removalRoot;
+        ordinary.followFirstLevel = true;
+        return EuAuthorization::shareEuAuthorization().synFastRemovePath(path, ordinary);
     };
     showAdminRightsAlert = [] {
         auto* box = new QMessageBox(QMessageBox::Warning, QString(), qs(t::kAdminRightsAlert),
@@ -470,6 +475,7 @@ void SameFileDeleteViewController::deleteFileButtonAction() {
         removeButton->setEnabled(false);
         delNodesArr.clear();
         std::vector<TreeNode::Ref> copies = selection.allSelectNumArr;
+        m_removalRoot = searchPath;
         m_deleteThread = std::thread([this, copies = std::move(copies)] { deleteDupFiles(copies); });
     });
 }

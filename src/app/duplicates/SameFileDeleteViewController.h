@@ -78,6 +78,8 @@ class SameFileDeleteViewController : public QObject, public MarkSureDeleteWCDele
     void pollProgress();
 
     std::string searchPath;
+    // The folder the copies being removed were found in (set before the removal thread starts).
+    std::string m_removalRoot;
     std::shared_ptr<DuplicateFilesOpt> duplicateOpt;
     std::shared_ptr<SimpleTreeNode> allTreeNode;
     DuplicateCategories categories;

@@ -44,12 +44,12 @@ bool EuAuthorization::removePrivileged(const std::string& path) {
     return authorizationRef->removeItem(path, &error);
 }
 
-bool EuAuthorization::synFastRemovePath(const std::string& path) {
+bool EuAuthorization::synFastRemovePath(const std::string& path, const removal::RemoveOptions& ordinary) {
     std::string error;
     if (!removal::makeDeletable(path, &error))
         logLine(format(removal::texts::kSetDeletableFailed, error.c_str()));
     // An item that is already gone counts as removed here, with no consent asked for it.
-    if (removal::removeTree(path)) return true;
+    if (removal::removeTree(path, nullptr, ordinary)) return true;
     return removeItemAtPath(path);
 }
 

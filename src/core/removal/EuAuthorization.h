@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/removal/RemoveTree.h"
 #include "platform/AdminAuthority.h"
 
 namespace mm {
@@ -23,8 +24,9 @@ class EuAuthorization {
     // Removes `path` as administrator (asking for consent first when none is held). Yes when the path
     // no longer exists afterwards.
     static bool removeItemAtPath(const std::string& path);
-    // Ordinary removal (after making the item deletable), then the administrator's removal.
-    bool synFastRemovePath(const std::string& path);
+    // Ordinary removal (after making the item deletable), then the administrator's removal. `ordinary`
+    // says how much of the path the ordinary removal may resolve as usual (all of it by default).
+    bool synFastRemovePath(const std::string& path, const removal::RemoveOptions& ordinary = {});
 
     EuAuthorization() = default;
     EuAuthorization(const EuAuthorization&) = delete;

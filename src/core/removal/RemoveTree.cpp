@@ -71,9 +71,13 @@ bool splitPath(const std::string& path, std::string& parent, std::string& base, 
 // folder when `parent` lies inside it.
 std::string trustedPart(const std::string& parent, const RemoveOptions& options) {
     if (options.noFollowPath) return "/";
-    const std::string& chosen = options.beneath;
-    if (!chosen.empty() && (parent == chosen || parent.rfind(chosen + "/", 0) == 0)) return chosen;
-    return parent;
+    std::string chosen = options.beneath;
+    while (chosen.size() > 1 && chosen.back() == '/') chosen.pop_back();
+    const std::string inside = chosen == "/" ? chosen : chosen + "/";
+    if (chosen.empty() || (parent != chosen && parent.rfind(inside, 0) != 0)) return parent;
+    if (!options.followFirstLevel || parent == chosen) return chosen;
+    const size_t end = parent.find('/', inside.size());
+    return end == std::string::npos ? parent : parent.substr(0, end);
 }
 
 int openParent(const std::string& parent, const RemoveOptions& options, std::string* error) {

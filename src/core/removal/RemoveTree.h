@@ -16,6 +16,9 @@ struct RemoveOptions {
     // it are resolved as usual; no component between it and the item is followed through a link, so a
     // folder swapped for a link after the choice cannot carry the removal out of the chosen tree.
     std::string beneath;
+    // With `beneath`: the entry directly inside the chosen folder is resolved as usual too (a search that
+    // follows the links it finds at its first level removes what it found through them).
+    bool followFirstLevel = false;
     // Give the owner read, write and search rights on folders of the tree that lack them (a read-only
     // tree of the user's own, such as a package cache, can then still be emptied).
     bool makeWritable = true;

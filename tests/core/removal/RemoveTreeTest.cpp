@@ -137,6 +137,25 @@ TEST(RemoveTreeTest, BelowTheChosenFolderNoLinkIsFollowed) {
     EXPECT_TRUE(exists(dir / "other/x"));
 }
 
+TEST(RemoveTreeTest, ASearchThatFollowedFirstLevelLinksRemovesThroughThemOnly) {
+    TempFolder dir;
+    writeFile(dir / "outside/found/x", 4);
+    writeFile(dir / "other/y", 4);
+    writeFile(dir / "chosen/own/z", 4);
+    std::filesystem::create_directory_symlink(dir / "outside", dir / "chosen/linked");
+    std::filesystem::create_directory_symlink(dir / "other", dir / "outside/deeper");
+    removal::RemoveOptions search;
+    search.beneath = dir / "chosen/";  // as a folder panel may give it
+    search.followFirstLevel = true;
+    std::string error;
+    EXPECT_TRUE(removal::removeTree(dir / "chosen/linked/found/x", &error, search)) << error;
+    EXPECT_FALSE(exists(dir / "outside/found/x"));
+    EXPECT_FALSE(removal::removeTree(dir / "chosen/linked/deeper/y", &error, search));
+    EXPECT_TRUE(exists(dir / "other/y"));
+    EXPECT_TRUE(removal::removeTree(dir / "chosen/own/z", &error, search)) << error;
+    EXPECT_FALSE(exists(dir / "chosen/own/z"));
+}
+
 TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
     TempFolder dir;
     ::chown(dir.path().c_str(), testing::kNobody, testing::kNobody);
