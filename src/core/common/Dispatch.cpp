@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
+#include <condition_variable>
 
 namespace mm::dispatch {
 
@@ -10,6 +10,36 @@ namespace {
 
 std::mutex gQueueLock;
 std::shared_ptr<MainQueue> gQueue;
+
+std::atomic<bool> gClosed{false};
+// mainSync's waiters all wait on one condition, which closing the queue wakes as well.
+std::mutex gSyncLock;
+std::condition_variable gSyncDone;
+
+Task bound(Receiver::Token receiver, Task task) {
+    return [receiver = std::move(receiver), task = std::move(task)] {
+        auto life = receiver.lock();
+        if (life && life->alive) task();
+    };
+}
+
+// One mainSync call. The task that carries it marks it done when it has run, or when it is destroyed
+// unrun (a queue that drops a task destroys it); a waiter that gives up because the queue closed
+// cancels it while it is still queued, so it never runs against the waiter's finished frame.
+struct SyncCall {
+    enum Stage { Queued, Running, Done, Cancelled };
+    Stage stage = Queued;
+    bool ran = false;
+};
+
+struct SyncTask {
+    std::shared_ptr<SyncCall> call;
+    ~SyncTask() {
+        std::lock_guard guard(gSyncLock);
+        if (call->stage == SyncCall::Queued) call->stage = SyncCall::Done;
+        gSyncDone.notify_all();
+    }
+};
 
 std::shared_ptr<MainQueue> current() {
     std::lock_guard guard(gQueueLock);
@@ -30,26 +60,71 @@ MainQueue& mainQueue() {
 }
 
 void main(Task task) {
+    if (gClosed.load()) return;
     current()->post(std::move(task));
 }
 
-void mainSync(Task task) {
+void main(Receiver::Token receiver, Task task) {
+    main(bound(std::move(receiver), std::move(task)));
+}
+
+bool mainSync(const Receiver& receiver, Task task) {
     auto queue = current();
+    auto life = receiver.token().lock();
+    if (!life || !life->alive) return false;
     if (queue->isMainThread()) {
         task();
-        return;
+        return true;
     }
-    std::promise<void> done;
-    auto finished = done.get_future();
-    queue->post([&] {
-        task();
-        done.set_value();
+    if (gClosed.load()) return false;
+    auto call = std::make_shared<SyncCall>();
+    {
+        auto carrier = std::shared_ptr<SyncTask>(new SyncTask{call});  // no temporary to be destroyed
+        queue->post([carrier, token = receiver.token(), &task] {
+            {
+                std::lock_guard guard(gSyncLock);
+                if (carrier->call->stage != SyncCall::Queued) return;
+                carrier->call->stage = SyncCall::Running;
+            }
+            auto alive = token.lock();
+            const bool run = alive && alive->alive;
+            if (run) task();
+            std::lock_guard guard(gSyncLock);
+            carrier->call->ran = run;
+            carrier->call->stage = SyncCall::Done;
+            gSyncDone.notify_all();
+        });
+    }
+    std::unique_lock guard(gSyncLock);
+    gSyncDone.wait(guard, [&] {
+        return call->stage == SyncCall::Done || (gClosed.load() && call->stage == SyncCall::Queued);
     });
-    finished.wait();
+    if (call->stage == SyncCall::Queued) call->stage = SyncCall::Cancelled;
+    return call->ran;
+}
+
+void mainSync(Task task) {
+    static const Receiver application;  // the application's own tasks: never gone
+    mainSync(application, std::move(task));
+}
+
+void mainAfter(const Receiver& receiver, Duration delay, Task task) {
+    mainAfter(delay, bound(receiver.token(), std::move(task)));
 }
 
 void mainAfter(Duration delay, Task task) {
+    if (gClosed.load()) return;
     current()->postAfter(delay, std::move(task));
+}
+
+void closeMainQueue() {
+    std::lock_guard guard(gSyncLock);
+    gClosed.store(true);
+    gSyncDone.notify_all();
+}
+
+void reopenMainQueue() {
+    gClosed.store(false);
 }
 
 void background(Task task) {

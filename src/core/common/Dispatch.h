@@ -2,6 +2,7 @@
 // The two queues the system is written against: the main queue (where screens live) and background
 // work. The application installs a main queue driven by its event loop; tests install a ManualQueue
 // and drain it themselves, advancing its clock instead of sleeping.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,17 +25,54 @@ class MainQueue {
     virtual bool isMainThread() const = 0;
 };
 
+// The lifetime of something that receives deliveries on the main queue (a screen, a controller). It is
+// a member of the receiving object and goes with it; a delivery bound to it that runs after that is
+// dropped. It is made and destroyed on the main thread, where deliveries run, so the check cannot race.
+class Receiver {
+  public:
+    struct Life {
+        std::atomic<bool> alive{true};
+    };
+    using Token = std::weak_ptr<Life>;
+
+    Receiver() : life_(std::make_shared<Life>()) {}
+    ~Receiver() { life_->alive = false; }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
+    Token token() const { return life_; }
+
+  private:
+    std::shared_ptr<Life> life_;
+};
+
 // Installs the process-wide main queue (nullptr restores the default manual queue).
 void installMainQueue(std::shared_ptr<MainQueue> queue);
 MainQueue& mainQueue();
 
-// Runs `task` on the main queue later, in the order posted.
-void main(Task task);
+// Runs `task` on the main queue later, in the order posted, unless its receiver is gone by then.
+void main(Receiver::Token receiver, Task task);
+inline void main(const Receiver& receiver, Task task) {
+    main(receiver.token(), std::move(task));
+}
 // Runs `task` on the main queue and waits for it; runs it at once when already on the main thread.
+// Answers false, without waiting further, when the task was dropped: its receiver went, or the main
+// queue was closed (the application is quitting).
+bool mainSync(const Receiver& receiver, Task task);
+// Runs `task` on the main queue once `delay` has passed, unless its receiver is gone by then.
+void mainAfter(const Receiver& receiver, Duration delay, Task task);
+
+// Closes the main queue: what is posted from now on is dropped, and every mainSync waiting returns.
+// The application closes it as it quits, before it stops and joins the running jobs.
+void closeMainQueue();
+// Opens it again (tests that quit an application and start another).
+void reopenMainQueue();
+
+// Unbound forms, for tasks that belong to no object (the application's own). They go once every
+// screen names its receiver.
+void main(Task task);
 void mainSync(Task task);
-// Runs `task` on the main queue once `delay` has passed.
 void mainAfter(Duration delay, Task task);
-// Runs `task` on a new background thread.
 void background(Task task);
 
 // A main queue that runs nothing until drained. Its clock only moves when told to.

@@ -1,13 +1,36 @@
 #include "core/common/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
 namespace mm {
 
-void logLine(std::string_view line) {
+namespace {
+
+std::atomic<int> gDebug{-1};  // -1: not decided yet
+
+}  // namespace
+
+bool debugLogging() {
+    int on = gDebug.load(std::memory_order_relaxed);
+    if (on < 0) {
+        const char* setting = std::getenv("MM_LOG");
+        on = setting && std::string_view(setting) == "debug" ? 1 : 0;
+        gDebug.store(on, std::memory_order_relaxed);
+    }
+    return on == 1;
+}
+
+void setDebugLogging(bool on) {
+    gDebug.store(on ? 1 : 0, std::memory_order_relaxed);
+}
+
+void logLine(LogLevel level, std::string_view line) {
+    if (level == LogLevel::Debug && !debugLogging()) return;
     static std::mutex lock;
     std::lock_guard guard(lock);
     std::fwrite(line.data(), 1, line.size(), stderr);
