@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <atomic>
 
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 #include "app/shell/LeftViewCtl.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/StatusBarView.h"

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 #include "app/shell/LeftViewCtl.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ViewMan.h"
