@@ -1,6 +1,7 @@
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
+#include "app/loginitems/StartupItemsViewController.h"
 #include "app/shell/ModuleRegistry.h"
 #include "app/shell/PlaceholderViewController.h"
 
@@ -31,7 +32,7 @@ const std::array<ModuleRow, kModuleCount>& moduleTable() {
         {4, "重复文件清理", "ic_duplicates@2x.png", "duplicates@2x.png", 2, make<DuplicateViewController>},
         {5, "大文件清理", "ic_large_file@2x.png", "large_file@2x.png", 2, make<largefiles::LagFileViewController>},
         {6, "文件擦除", "ic_shredder@2x.png", "shredder@2x.png", 2, placeholder<6>},
-        {7, "启动项", "ic_login@2x.png", "login_items@2x.png", 3, placeholder<7>},
+        {7, "启动项", "ic_login@2x.png", "login_items@2x.png", 3, make<loginitems::StartupItemsViewController>},
         {8, "磁盘管理", "ic_disk_usage@2x.png", "disk_usage@2x.png", 3, placeholder<8>},
         {9, "快捷操作", "ic_swtich@2x.png", "ic_swtich@2x.png", 3, placeholder<9>},
     }};
