@@ -2,6 +2,7 @@
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
 #include "app/loginitems/StartupItemsViewController.h"
+#include "app/processes/TaskManagerViewController.h"
 #include "app/shell/ModuleRegistry.h"
 #include "app/shell/PlaceholderViewController.h"
 
@@ -26,7 +27,7 @@ const std::array<ModuleRow, kModuleCount>& moduleTable() {
     // clang-format off
     static const std::array<ModuleRow, kModuleCount> table = {{
         {0, "垃圾清理", "ic_junk@2x.png", "icon_junk_cleaner@2x.png", 1, make<FastCleanViewController>},
-        {1, "进程管理", "ic_app@2x.png", "quit_apps@2x.png", 1, placeholder<1>},
+        {1, "进程管理", "ic_app@2x.png", "quit_apps@2x.png", 1, make<processes::TaskManagerViewController>},
         {2, "软件卸载", "ic_uninstall@2x.png", "uninstall@2x.png", 1, placeholder<2>},
         {3, "浏览器清理", "ic_internet@2x.png", "internet@2x.png", 1, placeholder<3>},
         {4, "重复文件清理", "ic_duplicates@2x.png", "duplicates@2x.png", 2, make<DuplicateViewController>},
