@@ -61,7 +61,9 @@ inline std::string runSql(const std::string& path, const std::string& script) {
         error = sqlite3_errmsg(db);
     } else {
         char* message = nullptr;
-        if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) error = message;
+        // Fixtures need no durability; unsynced writes keep the tests quick.
+        const std::string quick = "PRAGMA synchronous=OFF;" + script;
+        if (sqlite3_exec(db, quick.c_str(), nullptr, nullptr, &message) != SQLITE_OK) error = message;
         sqlite3_free(message);
     }
     sqlite3_close(db);
