@@ -1,5 +1,6 @@
 #include "app/shell/ModuleFactory.h"
 
+#include "app/browser/InternetViewController.h"
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
@@ -15,7 +16,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 0: return std::make_unique<FastCleanViewController>();
         case 1: return std::make_unique<PlaceholderViewController>(1);
         case 2: return std::make_unique<PlaceholderViewController>(2);
-        case 3: return std::make_unique<PlaceholderViewController>(3);
+        case 3: return std::make_unique<browser::InternetViewController>();
         case 4: return std::make_unique<DuplicateViewController>();
         case 5: return std::make_unique<largefiles::LagFileViewController>();
         case 6: return std::make_unique<PlaceholderViewController>(6);
