@@ -55,12 +55,16 @@ std::string userName() {
     return CommUti::userName();
 }
 
-std::string itemPath(const std::string& pathTemplate) {
+std::string filledTemplate(const std::string& pathTemplate) {
     std::string path = pathTemplate;
     const std::string login = userName();
     for (size_t at = path.find("%@"); at != std::string::npos; at = path.find("%@", at + login.size()))
         path.replace(at, 2, login);
-    return platform::environment().systemPath(path);
+    return path;
+}
+
+std::string itemPath(const std::string& pathTemplate) {
+    return platform::environment().systemPath(filledTemplate(pathTemplate));
 }
 
 std::string fixedPath(const char* format) {

@@ -10,7 +10,9 @@ namespace mm::browser {
 
 // The login name (USER).
 std::string userName();
-// A path template with the login name in place of "%@", under the root prefix.
+// A path template with the login name in place of "%@".
+std::string filledTemplate(const std::string& pathTemplate);
+// The same under the root prefix: the path the item's files are at.
 std::string itemPath(const std::string& pathTemplate);
 // A fixed path ("/Users/%s/Library/Safari") with the login name in place of %s, under the root prefix.
 std::string fixedPath(const char* format);

@@ -22,10 +22,11 @@ class Connection {
     // write-ahead-log mode leaves its "-wal" and "-shm" files behind, while the last ordinary connection
     // removes them as it closes. A file we may not write to is opened read-only by SQLite itself.
     explicit Connection(const std::string& path) {
-        // SQLite would block on a pipe and read a device; only a plain file is a database.
+        // SQLite would block on a pipe and read a device; only a plain file is a database, and one that
+        // is not a link (the folders above it may be: SQLite's own no-follow flag refuses those too).
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+        const int flags = SQLITE_OPEN_READWRITE;
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
