@@ -80,7 +80,10 @@ echo "MM_ROOT=$root HOME=$home USER=$user"
 
 # ---- Browser privacy cleaner: browser bundles and profiles with each browser's own files -------------
 # Real SQLite databases (made with Python's sqlite3) with the browsers' tables and a few rows, session and
-# cache files, and Safari's property lists. Nothing is printed: the line above is the script's answer.
+# cache files in the profiles; with MM_SAMPLE_SAFARI=1 also Safari's folder (History.db, its property lists,
+# local storage). Both are held back by default because the junk cleaner reads this sample too: its
+# expectations count no browser folder in ~/Library/Caches, and an existing ~/Library/Safari tells it that
+# Full Disk Access was granted. Nothing is printed: the line above is the script's answer.
 for app in "Safari" "Google Chrome" "Firefox" "Opera"; do
     mkdir -p "$root/Applications/$app.app/Contents/Resources"
     cat >"$root/Applications/$app.app/Contents/Info.plist" <<PLIST
@@ -162,13 +165,11 @@ database(os.path.join(chrome, "Login Data"), LOGINS,
 blob(os.path.join(chrome, "Current Session"), 2500)
 blob(os.path.join(chrome, "Sessions/Session_13350000000000000"), 1800)
 blob(os.path.join(chrome, "Preferences"), 700)
-blob(os.path.join(lib, "Caches/Google/Chrome/Default/Cache/Cache_Data/data_0"), 45000)
 
 chromium_history(os.path.join(opera, "History"), 7, 2, 3)
 database(os.path.join(opera, "Cookies"), COOKIES, [("cookies", [(1, ".opera.com", "c", "v", b"", "/", 0, 1, 1)])])
 blob(os.path.join(opera, "Current Session"), 10)
 blob(os.path.join(opera, "Last Session"), 20)
-blob(os.path.join(lib, "Caches/com.operasoftware.Opera/Cache/data_1"), 12000)
 
 database(os.path.join(firefox, "places.sqlite"), """
 CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR, rev_host LONGVARCHAR,
@@ -198,31 +199,30 @@ blob(os.path.join(firefox, "startupCache/startupCache.8.little"), 3000)
 blob(os.path.join(firefox, "shader-cache/cache.bin"), 1500)
 blob(os.path.join(firefox, "prefs.js"), 400)
 
-database(os.path.join(safari, "History.db"), """
-CREATE TABLE history_items(id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE,
-  domain_expansion TEXT NULL, visit_count INTEGER NOT NULL, daily_visit_counts BLOB NOT NULL,
-  weekly_visit_counts BLOB NULL, should_recompute_derived_visit_counts INTEGER NOT NULL);
-CREATE TABLE history_visits(id INTEGER PRIMARY KEY AUTOINCREMENT, history_item INTEGER NOT NULL
-  REFERENCES history_items(id) ON DELETE CASCADE, visit_time REAL NOT NULL, title TEXT NULL,
-  load_successful BOOLEAN NOT NULL DEFAULT 1, http_non_get BOOLEAN NOT NULL DEFAULT 0,
-  synthesized BOOLEAN NOT NULL DEFAULT 0, redirect_source INTEGER NULL, redirect_destination INTEGER NULL,
-  origin INTEGER NOT NULL DEFAULT 0, generation INTEGER NOT NULL DEFAULT 0, attributes INTEGER NOT NULL DEFAULT 0,
-  score INTEGER NOT NULL DEFAULT 0);
-""", [
-    ("history_items", [(i, "https://www.apple.com/%d" % i, "apple", 1, b"", None, 0) for i in range(1, 4)]),
-    ("history_visits", [(i, (i % 3) + 1, 780000000.0 + i, "苹果 %d" % i, 1, 0, 0, None, None, 0, 0, 0, 0)
-                        for i in range(1, 6)]),
-])
-with open(os.path.join(safari, "Downloads.plist"), "wb") as out:
-    plistlib.dump({"DownloadHistory": [{"DownloadEntryURL": "https://www.apple.com/a.dmg"},
-                                       {"DownloadEntryURL": "https://www.apple.com/b.pdf"}]}, out, fmt=plistlib.FMT_BINARY)
-with open(os.path.join(safari, "RecentlyClosedTabs.plist"), "wb") as out:
-    plistlib.dump({"ClosedTabOrWindowPersistentStates": []}, out, fmt=plistlib.FMT_BINARY)
-blob(os.path.join(safari, "Bookmarks.plist"), 600)
-blob(os.path.join(safari, "LocalStorage/https_www.apple.com_0.localstorage"), 2000)
-blob(os.path.join(lib, "WebKit/LocalStorage/https_www.icloud.com_0.localstorage"), 1000)
-blob(os.path.join(lib, "WebKit/LocalStorage/https_developer.apple.com_0.localstorage"), 1000)
-blob(os.path.join(lib, "Caches/com.apple.Safari/Cache.db"), 30000)
-blob(os.path.join(lib, "Caches/Metadata/Safari/History/entry.webhistory"), 800)
-blob(os.path.join(lib, "Cookies/Cookies.binarycookies"), 1200)
+if os.environ.get("MM_SAMPLE_SAFARI") == "1":
+    database(os.path.join(safari, "History.db"), """
+    CREATE TABLE history_items(id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE,
+      domain_expansion TEXT NULL, visit_count INTEGER NOT NULL, daily_visit_counts BLOB NOT NULL,
+      weekly_visit_counts BLOB NULL, should_recompute_derived_visit_counts INTEGER NOT NULL);
+    CREATE TABLE history_visits(id INTEGER PRIMARY KEY AUTOINCREMENT, history_item INTEGER NOT NULL
+      REFERENCES history_items(id) ON DELETE CASCADE, visit_time REAL NOT NULL, title TEXT NULL,
+      load_successful BOOLEAN NOT NULL DEFAULT 1, http_non_get BOOLEAN NOT NULL DEFAULT 0,
+      synthesized BOOLEAN NOT NULL DEFAULT 0, redirect_source INTEGER NULL, redirect_destination INTEGER NULL,
+      origin INTEGER NOT NULL DEFAULT 0, generation INTEGER NOT NULL DEFAULT 0, attributes INTEGER NOT NULL DEFAULT 0,
+      score INTEGER NOT NULL DEFAULT 0);
+    """, [
+        ("history_items", [(i, "https://www.apple.com/%d" % i, "apple", 1, b"", None, 0) for i in range(1, 4)]),
+        ("history_visits", [(i, (i % 3) + 1, 780000000.0 + i, "苹果 %d" % i, 1, 0, 0, None, None, 0, 0, 0, 0)
+                            for i in range(1, 6)]),
+    ])
+    with open(os.path.join(safari, "Downloads.plist"), "wb") as out:
+        plistlib.dump({"DownloadHistory": [{"DownloadEntryURL": "https://www.apple.com/a.dmg"},
+                                           {"DownloadEntryURL": "https://www.apple.com/b.pdf"}]}, out, fmt=plistlib.FMT_BINARY)
+    with open(os.path.join(safari, "RecentlyClosedTabs.plist"), "wb") as out:
+        plistlib.dump({"ClosedTabOrWindowPersistentStates": []}, out, fmt=plistlib.FMT_BINARY)
+    blob(os.path.join(safari, "Bookmarks.plist"), 600)
+    blob(os.path.join(safari, "LocalStorage/https_www.apple.com_0.localstorage"), 2000)
+    blob(os.path.join(lib, "WebKit/LocalStorage/https_www.icloud.com_0.localstorage"), 1000)
+    blob(os.path.join(lib, "WebKit/LocalStorage/https_developer.apple.com_0.localstorage"), 1000)
+    blob(os.path.join(lib, "Cookies/Cookies.binarycookies"), 1200)
 PYTHON

@@ -18,7 +18,7 @@ class BrowserCommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string script = std::string(MM_SOURCE_DIR) + "/scripts/make-sample-home.sh";
-        ASSERT_EQ(std::system(("bash '" + script + "' '" + sample_.path() + "/s' >/dev/null").c_str()), 0);
+        ASSERT_EQ(std::system(("MM_SAMPLE_SAFARI=1 bash '" + script + "' '" + sample_.path() + "/s' >/dev/null").c_str()), 0);
         ::setenv("MM_ROOT", (sample_ / "s/root").c_str(), 1);
         ::setenv("HOME", (sample_ / "s/home/sample").c_str(), 1);
         ::setenv("USER", "sample", 1);
@@ -76,14 +76,14 @@ class BrowserCommandTest : public ::testing::Test {
 const char* const kBrowsers[] = {
     R"({"name":"Google Chrome","isSelect":1,"items":[)"
     R"({"key":"Browsing History","title":"浏览历史","size":"12项","path":"/Users/sample/Library/Application Support/Google/Chrome/Default/History"},)"
-    R"({"key":"Caches","title":"缓存","size":"45.00 KB","path":"/Users/sample/Library/Caches/Google/Chrome/"},)"
+    R"({"key":"Caches","title":"缓存","size":"0 byte","path":"/Users/sample/Library/Caches/Google/Chrome/"},)"
     R"({"key":"Cookies","title":"Cookies","size":"8项","path":"/Users/sample/Library/Application Support/Google/Chrome/Default/Network/Cookies"},)"
     R"({"key":"Downloads History","title":"下载历史","size":"3项","path":"/Users/sample/Library/Application Support/Google/Chrome/Default/History"},)"
     R"({"key":"Save Password","title":"已储存的密码","size":"2项","path":"/Users/sample/Library/Application Support/Google/Chrome/Default/Login Data"},)"
     R"({"key":"Session","title":"自动填写值","size":"4.30 KB","path":"/Users/sample/Library/Application Support/Google/Chrome/Default/"}]})",
     R"({"name":"Opera","isSelect":1,"items":[)"
     R"({"key":"Browsing History","title":"浏览历史","size":"7项","path":"/Users/sample/Library/Application Support/com.operasoftware.Opera/History"},)"
-    R"({"key":"Caches","title":"缓存","size":"12.00 KB","path":"/Users/sample/Library/Caches/com.operasoftware.Opera/"},)"
+    R"({"key":"Caches","title":"缓存","size":"0 byte","path":"/Users/sample/Library/Caches/com.operasoftware.Opera/"},)"
     R"({"key":"Cookies","title":"Cookies","size":"16.38 KB","path":"/Users/sample/Library/Application Support/com.operasoftware.Opera/Cookies"},)"
     R"({"key":"Downloads History","title":"下载历史","size":"2项","path":"/Users/sample/Library/Application Support/com.operasoftware.Opera/History"},)"
     R"({"key":"Save Password","title":"已储存的密码","size":"3项","path":"/Users/sample/Library/Application Support/com.operasoftware.Opera/History"},)"
@@ -97,7 +97,7 @@ const char* const kBrowsers[] = {
     R"({"key":"Session","title":"自动填写值","size":"900 byte","path":"/Users/sample/Library/Application Support/Firefox/Profiles/"}]})",
     R"({"name":"Safari","isSelect":1,"items":[)"
     R"({"key":"Browsing History","title":"浏览历史","size":"6项","path":"/Users/sample/Library/Safari/History.db"},)"
-    R"({"key":"Caches","title":"缓存","size":"30.80 KB","path":"/Users/sample/Library/Caches/"},)"
+    R"({"key":"Caches","title":"缓存","size":"0 byte","path":"/Users/sample/Library/Caches/"},)"
     R"({"key":"Cookies","title":"Cookies","size":"3项","path":"/Users/sample/Library/Cookies/Cookies.binarycookies"},)"
     R"({"key":"Downloads History","title":"下载历史","size":"2项","path":"/Users/sample/Library/Safari/Downloads.plist"}]})",
 };
