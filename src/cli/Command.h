@@ -13,5 +13,6 @@ int runTree(const Arguments& args);
 int runDuplicates(const Arguments& args);
 int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
+int runBrowser(const Arguments& args);
 
 }  // namespace mm::cli
