@@ -234,8 +234,9 @@ TEST(GetFileList, CallersStopSetBeforeTheListingStartsIsKept) {
     tree.write("top.txt", "x");
     tree.write("d/f", "x");
     getFileList lister;
-    const std::atomic<bool> stop{true};
-    lister.setOuterStop(&stop);
+    std::stop_source stop;
+    stop.request_stop();
+    lister.setOuterStop(stop.get_token());
     std::vector<fileAttrbItem> files;
     std::vector<std::string> bundles;
     EXPECT_TRUE(lister.getListAtPath(tree.root, files, bundles, 0));
