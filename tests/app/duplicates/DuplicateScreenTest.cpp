@@ -20,6 +20,7 @@
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/FolderDropArea.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "support/TempFolder.h"
 
@@ -273,6 +274,42 @@ TEST_F(DuplicateScreenTest, ContextMenuOpensOrRevealsACopyButNotAGroup) {
     EXPECT_EQ(workspace->openedFiles(), std::vector<std::string>{path});
     EXPECT_EQ(workspace->revealedPaths(), std::vector<std::string>{path});
     EXPECT_EQ(screen().openItemPath(), path);
+}
+
+TEST_F(DuplicateScreenTest, LongPathsLoseTheirMiddleNotTheirEnd) {
+    // Copies of one file differ near the end of their paths; cut at the end they would all read alike.
+    EXPECT_EQ(screen().outlineView()->textElideMode(), Qt::ElideMiddle);
+}
+
+TEST_F(DuplicateScreenTest, ScreenDestroyedWhileSearchingStopsTheSearchAndGetsNothing) {
+    for (int i = 0; i < 2000; ++i) folder.write("many/d" + std::to_string(i) + "/f", "same");
+    screen().updatePathString(folder.root);
+    screen().searchBtnClicked();
+    EXPECT_TRUE(screen().searching());
+    controller.reset();  // stops and joins the search
+    EXPECT_EQ(runningJobCount(), 0u);
+    // Whatever the search had posted is dropped, not run against the gone screen.
+    queue->advance(std::chrono::seconds(3));
+    queue->drain();
+}
+
+TEST_F(DuplicateScreenTest, ScreenDestroyedWhileRemovingStopsTheRemoval) {
+    search();
+    screen().setAllSelectOrNoSelect();
+    ASSERT_EQ(screen().selection().markedCount(), 3u);
+    std::atomic<int> removals{0};
+    screen().desktop().removePath = [&](const std::string&, const std::string&, bool) {
+        ++removals;
+        return true;
+    };
+    screen().deleteFileButtonAction();
+    queue->advance(std::chrono::milliseconds(500));  // the removal starts
+    // The removal waits for the screen to take in its first copy; the screen goes instead.
+    ASSERT_TRUE(queue->waitForTask(std::chrono::seconds(20)));
+    controller.reset();
+    EXPECT_EQ(runningJobCount(), 0u);
+    EXPECT_EQ(removals, 1);
+    queue->drain();
 }
 
 TEST(MarkSureDeleteWC, DeleteTellsTheDelegateCancelDoesNot) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/duplicates/Fixture.h"
+#include "core/common/Log.h"
 #include "core/duplicates/GetFileList.h"
 #include "support/OrdinaryUser.h"
 
@@ -241,6 +242,29 @@ TEST(GetFileList, CallersStopSetBeforeTheListingStartsIsKept) {
     std::vector<std::string> bundles;
     EXPECT_TRUE(lister.getListAtPath(tree.root, files, bundles, 0));
     EXPECT_TRUE(files.empty());
+}
+
+}  // namespace
+}  // namespace mm
+
+namespace mm {
+namespace {
+
+TEST(GetFileList, PerFileLinesOnlyWhenDebugLinesAreAsked) {
+    test::TempTree tree;
+    tree.write("a.txt", "x");
+    tree.write("d/b.txt", "y");
+    auto linesOfOneListing = [&] {
+        ::testing::internal::CaptureStderr();
+        listAt(tree.root, 0);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const bool before = debugLogging();
+    setDebugLogging(false);
+    EXPECT_EQ(linesOfOneListing().find("file:"), std::string::npos);
+    setDebugLogging(true);
+    EXPECT_NE(linesOfOneListing().find("file:" + tree.path("d/b.txt") + " filesize:1"), std::string::npos);
+    setDebugLogging(before);
 }
 
 }  // namespace
