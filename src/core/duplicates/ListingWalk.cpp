@@ -12,12 +12,6 @@ namespace {
 
 using platform::EntryKind;
 
-bool isBundleName(std::string_view name) {
-    const std::string_view extension = pathExtension(name);
-    return extension.size() == 3 && (extension[0] | 0x20) == 'a' && (extension[1] | 0x20) == 'p' &&
-           (extension[2] | 0x20) == 'p';
-}
-
 int64_t nanosOf(const platform::EntryStat& stat) {
     return stat.modified * 1'000'000'000 + stat.modifiedNanos;
 }
@@ -64,7 +58,7 @@ bool ListingWalk::run(const std::string& root, bool top, std::stop_token stop) {
 platform::Descend ListingWalk::addFolder(uint32_t parent, const std::string& path, std::string_view name,
                                          const platform::EntryStat& stat, bool throughLink) {
     const unsigned depth = nodes_[parent].depth + 1;
-    if (mode_ == Mode::Listing && isBundleName(name)) {
+    if (mode_ == Mode::Listing && getFileList::IsAppDirectory(std::string(name))) {
         Bundle bundle;
         bundle.listed = {path, throughLink};
         bundle.device = stat.device;
