@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 #include "app/duplicates/DuplicateOutlineModel.h"
 #include "app/duplicates/DuplicateViewController.h"
@@ -298,12 +299,16 @@ TEST_F(DuplicateScreenTest, ScreenDestroyedWhileRemovingStopsTheRemoval) {
     screen().setAllSelectOrNoSelect();
     ASSERT_EQ(screen().selection().markedCount(), 3u);
     std::atomic<int> removals{0};
-    screen().desktop().removePath = [&](const std::string&, const std::string&, bool) {
+    std::promise<void> started;
+    const std::shared_future<void> startSeen = started.get_future().share();
+    screen().desktop().removePath = [&, startSeen](const std::string&, const std::string&, bool) {
+        startSeen.wait();  // the test is no longer running the queue
         ++removals;
         return true;
     };
     screen().deleteFileButtonAction();
     queue->advance(std::chrono::milliseconds(500));  // the removal starts
+    started.set_value();
     // The removal waits for the screen to take in its first copy; the screen goes instead.
     ASSERT_TRUE(queue->waitForTask(std::chrono::seconds(20)));
     controller.reset();
