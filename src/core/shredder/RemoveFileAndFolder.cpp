@@ -55,13 +55,17 @@ void RemoveFileAndFolder::begin(std::vector<FileObj> items, bool expand) {
     // The preferences are read here, on the main thread; the job only gets the option word.
     const std::string optionWord = eraserOptionWord(getEraserTimes(), false);
     if (eraserTool_.empty()) eraserTool_ = platform::resourcePath(texts::kEraserToolName, "").value_or("");
-    job_.start([this, items = std::move(items), expand, optionWord](std::stop_token stop) mutable {
-        std::vector<FileObj> list = expand ? buildRunList(items, stop) : std::move(items);
-        std::vector<FileObj> deleteErrorArr = run(std::move(list), optionWord, stop);
-        dispatch::main(receiver_, [this, done = std::move(deleteErrorArr)] {
-            if (delegate) delegate->removeObjEnd(done);
+    // The run's outcome goes from the job to the end delivery, which comes once the job's body is over.
+    auto outcome = std::make_shared<std::vector<FileObj>>();
+    job_.start(
+        [this, items = std::move(items), expand, optionWord, outcome](std::stop_token stop) mutable {
+            std::vector<FileObj> list = expand ? buildRunList(items, stop) : std::move(items);
+            *outcome = run(std::move(list), optionWord, stop);
+        },
+        receiver_,
+        [this, outcome] {
+            if (delegate) delegate->removeObjEnd(*outcome);
         });
-    });
 }
 
 void RemoveFileAndFolder::isCancel() {
