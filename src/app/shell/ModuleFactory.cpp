@@ -4,6 +4,7 @@
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
 #include "app/shell/PlaceholderViewController.h"
+#include "app/shredder/FileShareController.h"
 
 namespace mm::app {
 
@@ -18,7 +19,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 3: return std::make_unique<PlaceholderViewController>(3);
         case 4: return std::make_unique<DuplicateViewController>();
         case 5: return std::make_unique<largefiles::LagFileViewController>();
-        case 6: return std::make_unique<PlaceholderViewController>(6);
+        case 6: return std::make_unique<shredder::FileShareController>();
         case 7: return std::make_unique<PlaceholderViewController>(7);
         case 8: return std::make_unique<PlaceholderViewController>(8);
         case 9: return std::make_unique<PlaceholderViewController>(9);

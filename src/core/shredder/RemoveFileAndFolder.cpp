@@ -82,7 +82,8 @@ std::vector<FileObj> RemoveFileAndFolder::run(std::vector<FileObj> items, const 
         dispatch::main(receiver_, [this, progress, path = items[idx].url] {
             if (delegate) delegate->removeProgress(progress, path);
         });
-        runTaskWithPath(items[idx], optionWord, stop);
+        const RunShare share{static_cast<float>(idx) / static_cast<float>(count), 1.0f / static_cast<float>(count)};
+        runTaskWithPath(items[idx], optionWord, share, stop);
         deleteErrorArr.push_back(std::move(items[idx]));
     }
     // Every item's removal reaches the disk before the run is reported over.
@@ -97,7 +98,8 @@ void RemoveFileAndFolder::markFailed(FileObj& item) {
     });
 }
 
-void RemoveFileAndFolder::runTaskWithPath(FileObj& item, const std::string& optionWord, std::stop_token stop) {
+void RemoveFileAndFolder::runTaskWithPath(FileObj& item, const std::string& optionWord, RunShare share,
+                                          std::stop_token stop) {
     const std::string& path = item.url;
     logDebug(format(texts::kItemLog, path.c_str()));
     // The entry itself is looked at: a link is never taken for the folder or file it names.
@@ -126,10 +128,11 @@ void RemoveFileAndFolder::runTaskWithPath(FileObj& item, const std::string& opti
         }
         return;
     }
-    eraseWithTool(item, item.isSSD ? eraserOptionWord(1, true) : optionWord, stop);
+    eraseWithTool(item, item.isSSD ? eraserOptionWord(1, true) : optionWord, share, stop);
 }
 
-void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& optionWord, std::stop_token stop) {
+void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& optionWord, RunShare share,
+                                        std::stop_token stop) {
     const std::string& path = item.url;
     if (platform::isImmutable(path)) platform::clearImmutable(path);
     if (!isDeletableFileAtPath(path) || !checkPermissions(path)) {
@@ -143,12 +146,13 @@ void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& option
         markFailed(item);
         return;
     }
-    const int status = tool.finish([this](std::string_view line) {
+    const int status = tool.finish([this, share](std::string_view line) {
         int pass = 0;
         int passes = 0;
         if (!parsePassLine(line, pass, passes)) return;
-        dispatch::main(receiver_, [this, pass, passes] {
-            if (delegate) delegate->removePassProgress(pass, passes);
+        const float progress = (share.from + share.span * static_cast<float>(pass) / static_cast<float>(passes)) * 100.0f;
+        dispatch::main(receiver_, [this, progress, pass, passes] {
+            if (delegate) delegate->removePassProgress(progress, pass, passes);
         });
     });
     // The tool's word alone is not enough: the file must be gone too.

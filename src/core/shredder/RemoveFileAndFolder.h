@@ -33,8 +33,10 @@ class RemoveFileAndFolderDelegate {
     }
     // Each time an item is marked "Fail".
     virtual void haveFailEraser() {}
-    // The tool has finished overwrite pass `pass` of `passes` on the current item.
-    virtual void removePassProgress(int pass, int passes) {
+    // The tool has finished overwrite pass `pass` of `passes` on the current item; `progress` (0-100)
+    // counts the finished passes as a share of the item's part of the run.
+    virtual void removePassProgress(float progress, int pass, int passes) {
+        (void)progress;
         (void)pass;
         (void)passes;
     }
@@ -64,11 +66,17 @@ class RemoveFileAndFolder {
     RemoveFileAndFolderDelegate* delegate = nullptr;
 
   private:
+    // The part of the whole run one item stands for (fractions of 1), for its pass progress.
+    struct RunShare {
+        float from;
+        float span;
+    };
+
     void begin(std::vector<FileObj> items, bool expand);
     std::vector<FileObj> run(std::vector<FileObj> items, const std::string& optionWord, std::stop_token stop);
     // Handles one item on the job and sets its verdict.
-    void runTaskWithPath(FileObj& item, const std::string& optionWord, std::stop_token stop);
-    void eraseWithTool(FileObj& item, const std::string& optionWord, std::stop_token stop);
+    void runTaskWithPath(FileObj& item, const std::string& optionWord, RunShare share, std::stop_token stop);
+    void eraseWithTool(FileObj& item, const std::string& optionWord, RunShare share, std::stop_token stop);
     void markFailed(FileObj& item);
 
     std::string eraserTool_;

@@ -25,7 +25,10 @@ class RecordingDelegate : public RemoveFileAndFolderDelegate {
         paths.push_back(path);
     }
     void haveFailEraser() override { ++failures; }
-    void removePassProgress(int pass, int passes) override { passLines.emplace_back(pass, passes); }
+    void removePassProgress(float progress, int pass, int passes) override {
+        passProgress.push_back(progress);
+        passLines.emplace_back(pass, passes);
+    }
 
     int ends = 0;
     std::vector<FileObj> ended;
@@ -33,6 +36,7 @@ class RecordingDelegate : public RemoveFileAndFolderDelegate {
     std::vector<std::string> paths;
     int failures = 0;
     std::vector<std::pair<int, int>> passLines;
+    std::vector<float> passProgress;
 };
 
 class RunnerFixture : public ::testing::Test {

@@ -139,6 +139,8 @@ TEST_F(RunnerFixture, CancelEndsTheRunningToolAndReportsTheItemsStartedSoFar) {
     runner_.benginToTraskWithArr({item(first), item(slow), item(never)});
     ASSERT_TRUE(runUntil([&] { return !delegate_.passLines.empty(); }));
     EXPECT_EQ(delegate_.passLines.front(), std::make_pair(1, 2));
+    // Half of the second of three items: (1 + 1/2) / 3.
+    EXPECT_FLOAT_EQ(delegate_.passProgress.front(), 50.0f);
     runner_.isCancel();
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(delegate_.ends, 1);
