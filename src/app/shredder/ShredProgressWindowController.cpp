@@ -42,7 +42,7 @@ QLabel* makeText(const QString& shown, QWidget* parent, int size = 14) {
 }  // namespace
 
 ShredProgressWindowController::ShredProgressWindowController(QWidget* parent)
-    : ModalWindow("bg_title_bar", 24, {460, 260}, parent), pages_(new QStackedWidget(body())) {
+    : ModalWindow("bg_title_bar", 24, {480, 300}, parent), pages_(new QStackedWidget(body())) {
     setObjectName("shredWindow");
     titleBar()->setTitle(text(kWindowTitle));
     titleBar()->closeButton()->hide();  // the window ends through its own buttons
