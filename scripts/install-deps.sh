@@ -7,7 +7,8 @@ packages=(
   libplist-dev libsqlite3-dev libisal-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
-  pkexec polkitd util-linux procps python3 sudo locales
+  pkexec polkitd util-linux procps psmisc python3 sudo locales
+  libsystemd-dev dbus-daemon libglib2.0-bin gsettings-desktop-schemas
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then
   # Standalone tools the benchmarks compare against.
