@@ -1,5 +1,6 @@
 #include "app/shell/ModuleFactory.h"
 
+#include "app/disks/DiskViewController.h"
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
@@ -20,7 +21,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         case 5: return std::make_unique<largefiles::LagFileViewController>();
         case 6: return std::make_unique<PlaceholderViewController>(6);
         case 7: return std::make_unique<PlaceholderViewController>(7);
-        case 8: return std::make_unique<PlaceholderViewController>(8);
+        case 8: return std::make_unique<disks::DiskViewController>();
         case 9: return std::make_unique<PlaceholderViewController>(9);
         default: return nullptr;
     }

@@ -68,7 +68,6 @@ std::string firstAidChunkText(const std::string& bytes) {
             i += length;
         }
     }
-    if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
 

@@ -13,8 +13,7 @@ namespace mm::disks {
 
 // The bar for chunk counter `v`: 101 (the tool ended) shows 100, anything else 5 × v, at most 99.
 double firstAidProgress(int v);
-// A chunk as text: valid UTF-8 as it is, every byte that is not shown as U+FFFD; one trailing
-// newline dropped.
+// A chunk as text: valid UTF-8 as it is, every byte that is not shown as U+FFFD.
 std::string firstAidChunkText(const std::string& bytes);
 
 struct FirstAidEvents {

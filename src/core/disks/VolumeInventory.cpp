@@ -76,6 +76,12 @@ const VolumeObj* VolumeInventory::volumeAtRow(int row) const {
     return &allVolumeArr_[grouped_.rows[row].volume];
 }
 
+VolumeObj* VolumeInventory::findVolume(const std::string& volumePath) {
+    for (auto& v : allVolumeArr_)
+        if (v.volumePath == volumePath) return &v;
+    return nullptr;
+}
+
 VolumeObj* VolumeInventory::volumeAtRow(int row) {
     return const_cast<VolumeObj*>(std::as_const(*this).volumeAtRow(row));
 }

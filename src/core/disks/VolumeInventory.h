@@ -45,6 +45,8 @@ class VolumeInventory {
     // The volume of grouped row `row`, or nullptr for a header or a row out of range.
     const VolumeObj* volumeAtRow(int row) const;
     VolumeObj* volumeAtRow(int row);
+    // The listed volume on device `volumePath`, or nullptr.
+    VolumeObj* findVolume(const std::string& volumePath);
     // Waits for a running listing (tests, the command line).
     void waitForListing() { job_.join(); }
 
