@@ -69,9 +69,13 @@ DiskRowView::DiskRowView(const mm::disks::VolumeObj& v, const mm::disks::RowButt
                        .arg(QString::fromStdString(v.volumeFreeSize).toHtmlEscaped(),
                             QString::fromStdString(v.volumeTotalSize).toHtmlEscaped()));
     size_->setFont(style::regularFont(12));
-    line->addWidget(name_, 2);
-    line->addWidget(type_, 1);
-    line->addWidget(size_, 1, Qt::AlignRight);
+    // Fixed columns, so that the rows line up whatever their texts.
+    name_->setFixedWidth(240);
+    type_->setFixedWidth(170);
+    line->addWidget(name_);
+    line->addWidget(type_);
+    line->addWidget(size_);
+    line->addStretch();
     column->addLayout(line);
     if (!buttons) return;
 

@@ -193,7 +193,7 @@ void DiskViewController::showRenameWindow() {
     const VolumeObj* v = selectVolume();
     if (!v) return;
     chosen_ = *v;
-    renameVC_ = std::make_unique<RenameViewController>(qs(v->volumeName), this, view_);
+    renameVC_ = std::make_unique<RenameViewController>(qs(v->volumeName), this);
     present(*renameVC_);
 }
 
@@ -221,7 +221,7 @@ void DiskViewController::formatButtonAction() {
     const VolumeObj* v = selectVolume();
     if (!v || v->volumeMountPoint == "/") return;
     chosen_ = *v;
-    makeSureFormatVC_ = std::make_unique<MakeSureFormatViewController>(this, view_);
+    makeSureFormatVC_ = std::make_unique<MakeSureFormatViewController>(this);
     makeSureFormatVC_->setName(qs(v->volumeName), qs(v->diskType));
     present(*makeSureFormatVC_);
 }
@@ -247,7 +247,7 @@ void DiskViewController::showFormatEndWindow(bool succeeded) {
     makeSureFormatVC_.reset();
     inventory_.changeBeginValue();
     formatEndVC_ = std::make_unique<FormatEndViewController>(QString::fromUtf8(succeeded ? kFormatDone : kFormatFailed),
-                                                             this, view_);
+                                                             this);
     present(*formatEndVC_);
 }
 
@@ -259,7 +259,7 @@ void DiskViewController::aidtButAction() {
     const VolumeObj* v = selectVolume();
     if (!v) return;
     chosen_ = *v;
-    fristAidVC_ = std::make_unique<FristAidViewController>(this, view_);
+    fristAidVC_ = std::make_unique<FristAidViewController>(this);
     fristAidVC_->changeAidDiskName(qs(v->volumeName));
     present(*fristAidVC_);
 }
@@ -275,7 +275,7 @@ void DiskViewController::repairDiskAction() {
 void DiskViewController::startFirstAid(bool repair) {
     if (!chosen_ || firstAid_.running()) return;
     const std::string name = chosen_->volumeName;
-    showAidVC_ = std::make_unique<ShowAidViewControllrt>(this, view_);
+    showAidVC_ = std::make_unique<ShowAidViewControllrt>(this);
     dispatch::mainAfter(receiver_, std::chrono::seconds(1), [this, repair, name] {
         mm::disks::FirstAidEvents events;
         events.changeShowOutPut = [this](const std::string& text) {
