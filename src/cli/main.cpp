@@ -17,6 +17,7 @@ const Entry kCommands[] = {
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
     {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
+    {"disks", mm::cli::runDisks, "disks list|smart|mount|unmount|eject|rename|erase|verify|repair ..."},
 };
 
 int usage() {
