@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/diskutil/Json.h"
+#include "tools/diskutil/MountTable.h"
 #include "tools/diskutil/Run.h"
 
 namespace mm::diskutil {
@@ -68,20 +69,11 @@ BlockDevice deviceFrom(const JsonValue& node, const std::string& parent, const s
 
 // The file-system type of a mount point as the kernel's mount table names it.
 std::string mountedType(const std::string& point) {
-    std::ifstream mounts("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, number, root, mountPoint;
-        fields >> id >> parent >> number >> root >> mountPoint;
-        const auto dash = line.find(" - ");
-        if (mountPoint != point || dash == std::string::npos) continue;
-        std::istringstream rest(line.substr(dash + 3));
-        std::string type;
-        rest >> type;
-        return type;
-    }
-    return {};
+    std::string type;
+    forEachMount([&](const MountEntry& m) {
+        if (m.mountPoint == point) type = m.fileSystemType;
+    });
+    return type;
 }
 
 // Where no device manager runs (containers, early boot), lsblk knows no file-system facts; blkid

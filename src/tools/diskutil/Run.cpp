@@ -83,24 +83,23 @@ Ran runCaptured(const std::vector<std::string>& argv, bool discardErrors) {
     return ran;
 }
 
-int runStreamed(const std::vector<std::string>& argv) {
+// Runs argv with both its output streams on our descriptor `onto`.
+int runWithOutputOn(const std::vector<std::string>& argv, int onto) {
     std::fflush(stdout);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, onto, onto == STDOUT_FILENO ? STDERR_FILENO : STDOUT_FILENO);
     const pid_t pid = start(argv, &actions);
     posix_spawn_file_actions_destroy(&actions);
     return pid < 0 ? -1 : waitFor(pid);
 }
 
+int runStreamed(const std::vector<std::string>& argv) {
+    return runWithOutputOn(argv, STDOUT_FILENO);
+}
+
 int runQuietly(const std::vector<std::string>& argv) {
-    std::fflush(stdout);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    const pid_t pid = start(argv, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid < 0 ? -1 : waitFor(pid);
+    return runWithOutputOn(argv, STDERR_FILENO);
 }
 
 int fail(const std::string& message) {

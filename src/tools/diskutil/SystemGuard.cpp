@@ -10,6 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/diskutil/MountTable.h"
+
 namespace mm::diskutil {
 
 namespace {
@@ -63,22 +65,12 @@ void wholeDisksOf(DeviceNumber n, std::set<DeviceNumber>& out, int depth = 0) {
 // The device numbers behind the system's mounts and swap, as the kernel lists them.
 std::set<DeviceNumber> systemDisksOfKernel() {
     std::set<DeviceNumber> disks;
-    std::ifstream mounts("/proc/self/mountinfo");
+    forEachMount([&](const MountEntry& m) {
+        if (!kSystemMounts.count(m.mountPoint)) return;
+        if (auto n = parseNumber(m.deviceNumber); n && n->first != 0) wholeDisksOf(*n, disks);
+        if (auto n = nodeNumber(m.source)) wholeDisksOf(*n, disks);
+    });
     std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, number, root, point;
-        fields >> id >> parent >> number >> root >> point;
-        if (!kSystemMounts.count(point)) continue;
-        if (auto n = parseNumber(number); n && n->first != 0) wholeDisksOf(*n, disks);
-        const auto dash = line.find(" - ");
-        if (dash != std::string::npos) {
-            std::istringstream rest(line.substr(dash + 3));
-            std::string type, source;
-            rest >> type >> source;
-            if (auto n = nodeNumber(source)) wholeDisksOf(*n, disks);
-        }
-    }
     std::ifstream swaps("/proc/swaps");
     std::getline(swaps, line);  // the heading
     while (std::getline(swaps, line)) {
