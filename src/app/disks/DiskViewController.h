@@ -15,7 +15,7 @@
 #include "app/disks/FirstAidWindows.h"
 #include "app/disks/MakeSureFormatViewController.h"
 #include "app/disks/RenameViewController.h"
-#include "app/shell/ModuleHooks.h"
+#include "app/toolkit/ModuleHooks.h"
 #include "app/toolkit/ViewDelegate.h"
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
@@ -45,6 +45,7 @@ class DiskViewController final : public QObject,
     QWidget* getView() override { return view_; }
     int getViewID() const override { return 8; }
     bool isCanClick() const override { return isCanClick_; }
+    DiskVolumeSource* diskVolumeSource() override { return this; }
 
     void getallVolumes() override;
     std::vector<VolumeSummary> allVolumeArr() const override;

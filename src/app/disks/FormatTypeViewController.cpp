@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <chrono>
 
 #include "app/toolkit/Style.h"
 #include "core/disks/DiskOperations.h"
@@ -23,16 +24,15 @@ FormatTypeViewController::FormatTypeViewController(FormatTypeVCDelegate* delegat
         connect(row, &QPushButton::clicked, this, [this, i] { selectSortType(i); });
         column->addWidget(row);
     }
-    autoClose_.setSingleShot(true);
-    autoClose_.setInterval(2000);
-    connect(&autoClose_, &QTimer::timeout, this, &QWidget::close);
 }
 
 void FormatTypeViewController::showBelow(QWidget* anchor) {
     setFixedWidth(std::max(anchor->width(), 140));
     move(anchor->mapToGlobal(QPoint(0, anchor->height())));
     show();
-    autoClose_.start();
+    dispatch::mainAfter(receiver_, std::chrono::seconds(2), [this] {
+        if (!pointerInside_) close();
+    });
 }
 
 void FormatTypeViewController::selectSortType(int index) {
@@ -41,7 +41,7 @@ void FormatTypeViewController::selectSortType(int index) {
 }
 
 void FormatTypeViewController::enterEvent(QEnterEvent* event) {
-    autoClose_.stop();
+    pointerInside_ = true;
     if (delegate_) delegate_->mouseEixtView(false);
     QWidget::enterEvent(event);
 }

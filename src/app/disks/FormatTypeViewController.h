@@ -2,8 +2,9 @@
 // The format menu, in a small window attached below the type button: "ExFAT", "MS-DOS FAT32",
 // "Mac OS扩展", "APFS". It closes itself 2 seconds after opening unless the pointer is inside, when the
 // pointer leaves it, and when an entry is picked.
-#include <QTimer>
 #include <QWidget>
+
+#include "core/common/Dispatch.h"
 
 namespace mm::app::disks {
 
@@ -30,7 +31,8 @@ class FormatTypeViewController : public QWidget {
 
   private:
     FormatTypeVCDelegate* delegate_;
-    QTimer autoClose_;
+    bool pointerInside_ = false;
+    dispatch::Receiver receiver_;
 };
 
 }  // namespace mm::app::disks

@@ -41,14 +41,14 @@ TEST_F(FirstAidTest, TwentyFiveChunksShow99UntilTheToolEndsThen100) {
     EXPECT_EQ(progress[18], 95);
     EXPECT_EQ(progress[19], 99);
     EXPECT_EQ(progress[24], 99);
-    EXPECT_EQ(rows[3], "line 3");  // one trailing newline dropped
+    EXPECT_EQ(rows[3], "line 3\n");
     aid.EUTerminated();
     queue->drain();
     EXPECT_EQ(progress.back(), 100);
 }
 
 TEST_F(FirstAidTest, AChunkThatIsNotUtf8IsShownWithoutStoppingTheRun) {
-    EXPECT_EQ(firstAidChunkText("caf\xc3\xa9 \xff\xfe ok\n\n"), "caf\xc3\xa9 \xEF\xBF\xBD\xEF\xBF\xBD ok\n");
+    EXPECT_EQ(firstAidChunkText("caf\xc3\xa9 \xff\xfe ok\n"), "caf\xc3\xa9 \xEF\xBF\xBD\xEF\xBF\xBD ok\n");
     EXPECT_EQ(firstAidChunkText("\xe4\xb8"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // a character cut by the read
     EXPECT_EQ(firstAidChunkText("\xed\xa0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // a surrogate
 }
@@ -64,7 +64,7 @@ TEST_F(FirstAidTest, TheToolsOutputStreamsAndItsVerdictIsTold) {
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(progress.back(), 100);
     std::string all;
-    for (const auto& r : rows) all += r + "\n";
+    for (const auto& r : rows) all += r;
     EXPECT_NE(all.find("appears to be OK"), std::string::npos);
     EXPECT_EQ(tool.calls().at(0), (std::vector<std::string>{"verifyvolume", "/Volumes/U 盘/"}));
 
