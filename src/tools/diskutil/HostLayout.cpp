@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -81,25 +82,31 @@ std::string mountedType(const std::string& point) {
 // is mounted.
 void completeFromHost(BlockDevice& d) {
     if (!d.fsType.empty()) return;
-    const Ran ran = runCaptured({"blkid", "-p", "-o", "export", d.path}, true);
+    // The udev form, whose "_ENC" values carry every byte that is not plain as \xHH.
+    const Ran ran = runCaptured({"blkid", "-p", "-o", "udev", d.path}, true);
     std::stringstream lines(ran.exitStatus == 0 ? ran.output : std::string());
     std::string line, tableType;
     while (std::getline(lines, line)) {
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
-        std::string value;  // blkid's export form escapes blanks and the like with a backslash
+        std::string value;
         for (size_t i = eq + 1; i < line.size(); ++i) {
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            value += line[i];
+            if (line.compare(i, 2, "\\x") == 0 && i + 3 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
+                std::isxdigit(static_cast<unsigned char>(line[i + 3]))) {
+                value += static_cast<char>(std::strtol(line.substr(i + 2, 2).c_str(), nullptr, 16));
+                i += 3;
+            } else {
+                value += line[i];
+            }
         }
-        if (key == "TYPE") d.fsType = value;
-        else if (key == "VERSION") d.fsVersion = value;
-        else if (key == "LABEL") d.label = value;
-        else if (key == "UUID") d.uuid = value;
-        else if (key == "PART_ENTRY_UUID" && d.partUuid.empty()) d.partUuid = value;
-        else if (key == "PART_ENTRY_TYPE" && d.partType.empty()) d.partType = value;
-        else if (key == "PTTYPE") tableType = value;
+        if (key == "ID_FS_TYPE") d.fsType = value;
+        else if (key == "ID_FS_VERSION") d.fsVersion = value;
+        else if (key == "ID_FS_LABEL_ENC") d.label = value;
+        else if (key == "ID_FS_UUID_ENC") d.uuid = value;
+        else if (key == "ID_PART_ENTRY_UUID" && d.partUuid.empty()) d.partUuid = value;
+        else if (key == "ID_PART_ENTRY_TYPE" && d.partType.empty()) d.partType = value;
+        else if (key == "ID_PART_TABLE_TYPE") tableType = value;
     }
     // A FAT boot sector also looks like a DOS partition table; a file system found wins.
     if (d.fsType.empty() && d.partTableType.empty()) d.partTableType = tableType;

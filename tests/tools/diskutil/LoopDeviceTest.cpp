@@ -95,8 +95,10 @@ TEST_F(LoopDeviceTest, ImagesAreListedRenamedErasedCheckedAndEjected) {
     EXPECT_EQ(field(fat, "VolumeName"), "RENAMED");
     EXPECT_EQ(run({"rename", fat, "much too long a label"}).status, 1);
     EXPECT_EQ(field(fat, "VolumeName"), "RENAMED");
-    EXPECT_EQ(run({"rename", ext4, "new name"}).status, 0);
-    EXPECT_EQ(field(ext4, "VolumeName"), "new name");
+    for (const char* name : {"new name", "新 名字", "it's"}) {
+        EXPECT_EQ(run({"rename", ext4, name}).status, 0);
+        EXPECT_EQ(field(ext4, "VolumeName"), name);
+    }
 
     // Erase into another file system.
     EXPECT_EQ(run({"eraseVolume", "ExFAT", "ERASED", exfat}).status, 0);
