@@ -19,6 +19,7 @@ const Entry kCommands[] = {
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
     {"processes", mm::cli::runProcesses, "processes [--json] | processes quit PID... --yes"},
     {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
+    {"shred", mm::cli::runShred, "shred [--method 0-7] [--json] --yes PATH..."},
     {"browser", mm::cli::runBrowser, "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]..."},
 };
 
