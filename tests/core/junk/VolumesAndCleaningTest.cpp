@@ -11,6 +11,7 @@
 #include "core/junk/SampleHome.h"
 #include "core/junk/TCDiskVolums.h"
 #include "platform/fake/FakeAdminAuthority.h"
+#include "platform/fake/FakeVolumes.h"
 
 namespace mm {
 namespace {
@@ -19,35 +20,27 @@ using testing::exists;
 using testing::TempFolder;
 using testing::writeFile;
 
-void writeText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-TEST(TCDiskVolumsTest, KindsComeFromWhatTheKernelTellsAboutTheDevice) {
+TEST(TCDiskVolumsTest, WhichMountsCountAndOfWhichKind) {
     TempFolder root;
     platform::ScopedFakeEnvironment env;
     env->root = root.path();
-    writeText(root / "proc/self/mountinfo",
-              "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-              "2 1 0:5 / /proc rw - proc proc rw\n"
-              "3 1 8:17 / /Volumes/My\\040Stick rw - vfat /dev/sdb1 rw\n"
-              "4 1 8:33 / /Volumes/USB rw shared:1 - exfat /dev/sdc1 rw\n"
-              "5 1 11:0 / /Volumes/DVD ro - iso9660 /dev/sr0 ro\n"
-              "6 1 0:50 / /Volumes/Share rw - nfs4 server:/export rw\n");
-    for (const char* mount : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {
-        std::filesystem::create_directories(root / mount);
+    platform::ScopedFakeVolumes mounts;
+    auto mount = [](const char* at, const char* type, bool optical, bool external, bool removable) {
+        return platform::MountedVolume{at, type, "/dev/x", optical, external, removable};
+    };
+    mounts->table.volumes = {
+        mount("/", "ext4", false, false, false),
+        mount("/proc", "proc", false, false, false),  // the kernel's bookkeeping: not a volume
+        mount("/Volumes/My Stick", "vfat", false, false, true),
+        mount("/Volumes/USB", "exfat", false, true, true),  // on an external bus wins over removable
+        mount("/Volumes/DVD", "iso9660", true, false, true),
+        mount("/Volumes/Share", "nfs4", false, false, false),
+        mount("/Volumes/USB", "exfat", false, true, false),  // mounted twice: counted once
+        mount("/Volumes/Gone", "ext4", false, false, false),  // no folder to measure: left out
+    };
+    for (const char* at : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {
+        std::filesystem::create_directories(root / at);
     }
-    // sdb: a removable medium; sdc: a disk on the USB bus, its partition linked as sysfs does.
-    writeText(root / "sys/block/sdb/removable", "1\n");
-    writeText(root / "sys/block/sdb/sdb1/partition", "1\n");
-    std::filesystem::create_directories(root / "sys/class/block");
-    std::filesystem::create_directory_symlink("../../block/sdb/sdb1", root / "sys/class/block/sdb1");
-    writeText(root / "sys/devices/pci0/usb1/sdc/removable", "0\n");
-    writeText(root / "sys/devices/pci0/usb1/sdc/sdc1/partition", "1\n");
-    std::filesystem::create_directory_symlink("../devices/pci0/usb1/sdc", root / "sys/block/sdc");
-    std::filesystem::create_directory_symlink("../../devices/pci0/usb1/sdc/sdc1",
-                                              root / "sys/class/block/sdc1");
 
     TCDiskVolums volumes;
     const auto& list = volumes.allDiskVolums();
