@@ -45,7 +45,7 @@ bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {
             logLine(removal::texts::kAllocAuthorizationFailed);
         } else if (!removed) {
             removed = authDeleteAtPath(path);
-            if (!removed) logLine(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
+            if (!removed) logDebug(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
         }
     }
     if (AsMDeleteExecutorDelegate* delegate = _delegate.load()) {

@@ -27,7 +27,9 @@ Items itemsOf(const TCTreeNode& category, const std::string& prefix) {
 struct Recorder final : FastCleanScanFileDelegate {
     void getProgress(int index) override { events.push_back("progress " + std::to_string(index)); }
     void getPath(const std::string& path) override { events.push_back(path); }
+    const dispatch::Receiver& receiver() const override { return receiver_; }
     std::vector<std::string> events;
+    dispatch::Receiver receiver_;
 };
 
 struct ScanTest : ::testing::Test {

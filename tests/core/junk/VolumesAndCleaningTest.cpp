@@ -100,42 +100,30 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     EXPECT_EQ(category->children, (std::vector<std::string>{keep->path, undeletable->path}));
     EXPECT_TRUE(exists(keep->path));
     EXPECT_FALSE(exists(gone->path));
-    EXPECT_NE(junk::trashEmptyingCommand().find("sudo -n rm -rf '" + sample.home + "/.Trash'/* < /dev/null"),
-              std::string::npos);
 }
 
-TEST(JunkCleanerTest, TheHomeTrashIsEmptiedOnlyWhenEveryItemOfItWasChosen) {
+TEST(JunkCleanerTest, TheTrashLosesExactlyTheChosenItemsNothingTrashedSince) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    const bool sudoWorks = std::system("sudo -n true </dev/null >/dev/null 2>&1") == 0;
-    struct Case {
-        const char* name;
-        std::vector<int> itemStates;  // the trash category's items as the scan left them
-        bool emptied;
-    };
-    const Case cases[] = {
-        {"no items", {}, false},
-        {"one item not chosen", {1, 0}, false},
-        {"every item chosen", {1, 1}, true},
-    };
-    for (const Case& c : cases) {
-        if (c.emptied && !sudoWorks) continue;  // the command needs sudo without a password
-        std::vector<TCTreeNodeRef> categories;
-        for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
-        for (size_t i = 0; i < c.itemStates.size(); ++i) {
-            auto item = std::make_shared<TCTreeNode>();
-            item->path = sample.home + "/.Trash/scanned-" + std::to_string(i);
-            writeFile(item->path, 10);
-            item->size = "0.01 KB";
-            item->selectState = c.itemStates[i];
-            categories[3]->detailChildren.push_back(item);
-        }
-        const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
-        writeFile(later, 10);
-        junk::cleanSelectedItems(categories);
-        EXPECT_EQ(!exists(later), c.emptied) << c.name;
-        std::filesystem::remove(later);
+    platform::ScopedFakeAdminAuthority authority;
+    std::vector<TCTreeNodeRef> categories;
+    for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
+    for (int i = 0; i < 2; ++i) {
+        auto item = std::make_shared<TCTreeNode>();
+        item->path = sample.home + "/.Trash/scanned-" + std::to_string(i);
+        item->beneath = sample.home;
+        writeFile(item->path, 10);
+        item->size = "0.01 KB";
+        categories[3]->detailChildren.push_back(item);  // every listed trash item chosen
     }
+    const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
+    writeFile(later, 10);
+    const auto result = junk::cleanSelectedItems(categories);
+    EXPECT_EQ(result.removed.size(), 2u);
+    EXPECT_FALSE(exists(sample.home + "/.Trash/scanned-0"));
+    EXPECT_TRUE(exists(later));
+    EXPECT_TRUE(exists(sample.home + "/.Trash/old.txt"));  // in the trash, but not listed in this run
+    EXPECT_EQ(authority->consentRequests, 0);
 }
 
 std::string run(const std::string& command, int* status) {
