@@ -87,9 +87,12 @@ FastCleanViewController::FastCleanViewController()
 
 FastCleanViewController::~FastCleanViewController() {
     FastCleanScanFile::shareInstall().setDelegate(nullptr);
-    scan_.stop();
-    clean_.stop();
+    // The jobs touch no widget: they are asked to stop first and waited for once the views are gone.
+    scan_.requestStop();
+    clean_.requestStop();
     if (!root_->parent()) delete root_;
+    scan_.join();
+    clean_.join();
 }
 
 void FastCleanViewController::buildMainView() {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "app/junk/FullDiskAccessViewController.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/junk/SampleHome.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
@@ -191,6 +194,65 @@ TEST_F(JunkScreenTest, AccessWindowOnlyOnNewerSystemsWithoutAccess) {
     std::filesystem::create_directories(sample.home + "/Library/Safari");
     EXPECT_EQ(FullDiskAccessViewController::getAuthorizationStatus(), 2);
     EXPECT_FALSE(FullDiskAccessViewController::isNeededBeforeScan());
+}
+
+// Holds a scan in its first category (where it asks for the running applications) until released.
+class HeldWorkspace final : public platform::Workspace {
+  public:
+    std::vector<platform::RunningApplication> runningApplications() const override {
+        std::unique_lock guard(lock_);
+        ++calls_;
+        changed_.notify_all();
+        changed_.wait(guard, [&] { return released_; });
+        return {};
+    }
+    bool openURL(const std::string&) override { return false; }
+    bool openFile(const std::string&) override { return false; }
+    bool revealInFileViewer(const std::string&) override { return false; }
+
+    void waitUntilEntered() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return calls_ > 0; });
+    }
+    void release() {
+        std::lock_guard guard(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int calls() const {
+        std::lock_guard guard(lock_);
+        return calls_;
+    }
+
+  private:
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    mutable int calls_ = 0;
+    bool released_ = false;
+};
+
+TEST(JunkScreenLifetimeTest, AScreenDestroyedDuringItsScanStopsItAndGetsNothingAfterwards) {
+    testing::SampleHome sample;
+    ASSERT_TRUE(sample.built);
+    auto queue = std::make_shared<dispatch::ManualQueue>();
+    dispatch::installMainQueue(queue);
+    auto held = std::make_shared<HeldWorkspace>();
+    platform::setWorkspace(held);
+    auto screen = std::make_unique<FastCleanViewController>();
+    screen->setRunAccessWindow([](FullDiskAccessViewController&) {});
+    // The scan goes on only once the screen's views are being torn down, after its stop was asked.
+    QObject::connect(screen->getView(), &QObject::destroyed, [&] { held->release(); });
+    screen->beginScanFile();
+    held->waitUntilEntered();
+    EXPECT_TRUE(screen->isScanning());
+    EXPECT_EQ(runningJobCount(), 1u);
+
+    screen.reset();
+    EXPECT_EQ(runningJobCount(), 0u);  // stopped and joined with the screen
+    EXPECT_EQ(held->calls(), 1);       // no category was begun after the stop
+    queue->drain();                    // what the scan posted for the screen is dropped, not run on it
+    platform::setWorkspace(sample.workspace.shared());
+    dispatch::installMainQueue(nullptr);
 }
 
 }  // namespace

@@ -189,6 +189,38 @@ TEST_F(ScanTest, AStopDuringCategoryOneLeavesTheRestEmptyButReportsThem) {
     EXPECT_EQ(scan()[4]->detailChildren.size(), 3u);
 }
 
+// A stop of the scan's job ends it where it is: here as category 1 begins.
+class JobStoppingWorkspace final : public platform::Workspace {
+  public:
+    explicit JobStoppingWorkspace(std::stop_source& stop) : stop_(stop) {}
+    std::vector<platform::RunningApplication> runningApplications() const override {
+        if (++calls_ == 2) stop_.request_stop();
+        return {};
+    }
+    bool openURL(const std::string&) override { return false; }
+    bool openFile(const std::string&) override { return false; }
+    bool revealInFileViewer(const std::string&) override { return false; }
+
+  private:
+    std::stop_source& stop_;
+    mutable int calls_ = 0;
+};
+
+TEST_F(ScanTest, AStoppedJobEndsTheScanAtOnceAndStillReportsEveryCategory) {
+    ASSERT_TRUE(sample.built);
+    std::stop_source stop;
+    platform::setWorkspace(std::make_shared<JobStoppingWorkspace>(stop));
+    std::vector<TCTreeNodeRef> categories;
+    std::thread worker([&] { categories = FastCleanScanFile::shareInstall().beginScan(stop.get_token()); });
+    worker.join();
+    queue->drain();
+    ASSERT_EQ(categories.size(), 5u);
+    EXPECT_EQ(categories[0]->detailChildren.size(), 9u);
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(categories[i]->detailChildren.empty()) << i;
+    EXPECT_EQ(recorder.events.back(), "progress 4");
+    platform::setWorkspace(sample.workspace.shared());
+}
+
 TEST_F(ScanTest, AnEmptyHomeStillGivesFiveEmptyCategories) {
     testing::TempFolder empty;
     sample.env->homeFolder = empty.path();
