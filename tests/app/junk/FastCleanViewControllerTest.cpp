@@ -11,6 +11,7 @@
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
 #include "core/junk/SampleHome.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm::app {
@@ -132,7 +133,7 @@ TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
 }
 
 TEST_F(JunkScreenTest, CleaningIsBusyAndCountsOnlyRemovedBytes) {
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     authority->refuse = true;
     testing::TempFolder dir;
     testing::writeFile(dir / "junk.log", 1200);

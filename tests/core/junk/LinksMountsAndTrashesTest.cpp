@@ -11,6 +11,7 @@
 #include "core/junk/SampleHome.h"
 #include "core/removal/EuAuthorization.h"
 #include "core/removal/MountNamespace.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm {
@@ -76,7 +77,7 @@ struct JunkLinksTest : ::testing::Test {
     }
 
     testing::SampleHome sample;
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority{removal::removeTreeNoFollow};
     std::string volumeTrash;
 };
 
@@ -127,7 +128,7 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::SampleHome fresh;
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         ASSERT_TRUE(fresh.built);
         writeFile(fresh.home + "/Documents/letter.doc", 100);
         writeFile(fresh.home + "/Pictures/holiday.jpg", 100);

@@ -10,6 +10,7 @@
 #include "core/junk/JunkLocations.h"
 #include "core/junk/SampleHome.h"
 #include "core/junk/TCDiskVolums.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 #include "platform/fake/FakeVolumes.h"
 
@@ -78,7 +79,7 @@ TEST(TCDiskVolumsTest, WhichMountsCountAndOfWhichKind) {
 TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     authority->refuse = true;
     auto keep = std::make_shared<TCTreeNode>();
     keep->path = sample.home + "/Documents/keep.txt";
@@ -105,7 +106,7 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
 TEST(JunkCleanerTest, TheTrashLosesExactlyTheChosenItemsNothingTrashedSince) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     std::vector<TCTreeNodeRef> categories;
     for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
     for (int i = 0; i < 2; ++i) {

@@ -52,7 +52,7 @@ TEST(EuAuthorizationTest, ReadOnlyItemsOfTheUserNeedNoConsent) {
     ::chmod((dir / "ro-file").c_str(), 0444);
     ::chmod((dir / "ro-folder").c_str(), 0555);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         std::string r;
         r += check(FastCleanFileNode::shareInstall().removeFile(dir / "ro-file"), "read-only file kept");
         r += check(EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "ro-folder"),
@@ -69,7 +69,7 @@ TEST(EuAuthorizationTest, AsksOncePerRunAndAgainAfterARefusal) {
     TempFolder dir;
     makeRootFolders(dir, 4);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         auto& remover = EuAuthorization::shareEuAuthorization();
         std::string r;
@@ -100,7 +100,7 @@ TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     TempFolder dir;
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;  // removes as nobody: the system refuses
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);  // removes as nobody: the system refuses
         return check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "root0"),
                      "refused removal reported as done");
     });
@@ -132,7 +132,7 @@ TEST(AsMDeleteExecutorTest, ReportsEachItemInOrderAndAsksOncePerExecutor) {
     writeFile(dir / "mine", 1);
     ::chown((dir / "mine").c_str(), kNobody, kNobody);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         std::string r;
         std::vector<AsMDeleteItemRef> items;
@@ -166,7 +166,7 @@ TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
     TempFolder dir;
     makeRootFolders(dir, 2);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         authority->refuse = true;
         Recorder recorder;
@@ -196,7 +196,7 @@ TEST(RemoverTest, AnItemHoldingAMountFailsWithoutAskingForConsent) {
             if (!testing::bindMount(dir / "outside", dir / (std::string(item) + "/disk-image")))
                 return testing::kMountRefused;
         }
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         std::string r;
         r += check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "shared"),
                    "shared remover reported the item removed");
