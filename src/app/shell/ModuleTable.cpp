@@ -6,6 +6,7 @@
 #include "app/processes/TaskManagerViewController.h"
 #include "app/shell/ModuleRegistry.h"
 #include "app/shell/PlaceholderViewController.h"
+#include "app/shredder/FileShareController.h"
 
 namespace mm::app {
 
@@ -33,7 +34,7 @@ const std::array<ModuleRow, kModuleCount>& moduleTable() {
         {3, "浏览器清理", "ic_internet@2x.png", "internet@2x.png", 1, make<browser::InternetViewController>},
         {4, "重复文件清理", "ic_duplicates@2x.png", "duplicates@2x.png", 2, make<DuplicateViewController>},
         {5, "大文件清理", "ic_large_file@2x.png", "large_file@2x.png", 2, make<largefiles::LagFileViewController>},
-        {6, "文件擦除", "ic_shredder@2x.png", "shredder@2x.png", 2, placeholder<6>},
+        {6, "文件擦除", "ic_shredder@2x.png", "shredder@2x.png", 2, make<shredder::FileShareController>},
         {7, "启动项", "ic_login@2x.png", "login_items@2x.png", 3, make<loginitems::StartupItemsViewController>},
         {8, "磁盘管理", "ic_disk_usage@2x.png", "disk_usage@2x.png", 3, placeholder<8>},
         {9, "快捷操作", "ic_swtich@2x.png", "ic_swtich@2x.png", 3, placeholder<9>},
