@@ -17,8 +17,8 @@ struct MountedVolume {
 };
 
 struct MountTable {
-    std::string source;     // where the table was read (for a log line)
-    bool readable = false;  // false: no volumes could be told at all
+    std::string source;                  // where the table was read (for a log line)
+    bool readable = false;               // false: no volumes could be told at all
     std::vector<MountedVolume> volumes;  // in the table's order, one per mount
 };
 

@@ -16,8 +16,8 @@
 #include "app/junk/FullDiskAccessViewController.h"
 #include "app/junk/Texts.h"
 #include "app/toolkit/CheckBoxCell.h"
-#include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/NamedImage.h"
+#include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Style.h"
 #include "core/common/CommUti.h"
 #include "core/junk/JunkCleaner.h"
@@ -226,8 +226,9 @@ void FastCleanViewController::beginScanFile() {
     pages_->setCurrentWidget(scanView_);
     FastCleanScanFile::shareInstall().setDelegate(this);
     auto result = std::make_shared<std::vector<TCTreeNodeRef>>();
-    scan_.start([result](std::stop_token stop) { *result = FastCleanScanFile::shareInstall().beginScan(stop); },
-                receiver_, [this, result] { addDetailView(std::move(*result)); });
+    scan_.start(
+        [result](std::stop_token stop) { *result = FastCleanScanFile::shareInstall().beginScan(stop); },
+        receiver_, [this, result] { addDetailView(std::move(*result)); });
 }
 
 void FastCleanViewController::getProgress(int categoryIndex) {
@@ -333,7 +334,8 @@ void FastCleanViewController::setAllSelectBut() {
 }
 
 void FastCleanViewController::clickButtonAction(int row) {
-    if (!selectTreeNode_ || row < 0 || row >= static_cast<int>(selectTreeNode_->detailChildren.size())) return;
+    if (!selectTreeNode_ || row < 0 || row >= static_cast<int>(selectTreeNode_->detailChildren.size()))
+        return;
     junk::toggleItem(*selectTreeNode_->detailChildren[static_cast<size_t>(row)]);
     reloadItemList();
     changeSelectLabel();
@@ -451,7 +453,8 @@ QString FastCleanViewController::selectAllBoxImage() const {
 bool FastCleanViewController::selectAllBoxShownWhole() const {
     const QSize picture = selectAllBox_->sizeHint();
     const QRect box = selectAllBox_->geometry();
-    const QRect painted(box.x(), box.y() + (box.height() - picture.height()) / 2, picture.width(), picture.height());
+    const QRect painted(box.x(), box.y() + (box.height() - picture.height()) / 2, picture.width(),
+                        picture.height());
     return selectAllBox_->parentWidget()->rect().contains(painted);
 }
 

@@ -83,7 +83,8 @@ class FastCleanScanFile::ScanRun {
 
     void category(int index) {
         if (listener_.delegate) {
-            dispatch::main(listener_.receiver, [delegate = listener_.delegate, index] { delegate->getProgress(index); });
+            dispatch::main(listener_.receiver,
+                           [delegate = listener_.delegate, index] { delegate->getProgress(index); });
         }
     }
 
@@ -100,14 +101,15 @@ class FastCleanScanFile::ScanRun {
         for (const auto& entry : junk::entriesOf(*folder)) {
             if (stopped()) return;
             if ((skipHidden && entry.name.front() == '.') || isRunningApp(entry.name)) continue;
-            addItem(index, folderText + "/" + entry.name, entry.name, entry.stat, *folder, location.anchor, category,
-                    total);
+            addItem(index, folderText + "/" + entry.name, entry.name, entry.stat, *folder, location.anchor,
+                    category, total);
         }
     }
 
     // Whether the item is, lies inside or holds an item already listed in this scan: by its path, and
     // by file identity for the same folder reached under another name.
-    bool overlapsListed(const std::string& key, const junk::FileId& id, const junk::BeneathFolder& folder) const {
+    bool overlapsListed(const std::string& key, const junk::FileId& id,
+                        const junk::BeneathFolder& folder) const {
         if (listedIds_.count(id) || aboveListed_.count(id)) return true;
         for (const auto& above : folder.chain) {
             if (listedIds_.count(above)) return true;
@@ -121,7 +123,8 @@ class FastCleanScanFile::ScanRun {
     }
 
     void addItem(int index, const std::string& path, const std::string& name, const platform::EntryStat& stat,
-                 const junk::BeneathFolder& folder, const std::string& anchor, TCTreeNode& category, uint64_t& total) {
+                 const junk::BeneathFolder& folder, const std::string& anchor, TCTreeNode& category,
+                 uint64_t& total) {
         const std::string key = normalized(path);
         const junk::FileId id = junk::idOf(stat);
         if (overlapsListed(key, id, folder)) return;
@@ -141,7 +144,8 @@ class FastCleanScanFile::ScanRun {
         category.detailChildren.push_back(std::move(item));
         total += bytes;
         if (listener_.delegate) {
-            dispatch::main(listener_.receiver, [delegate = listener_.delegate, path] { delegate->getPath(path); });
+            dispatch::main(listener_.receiver,
+                           [delegate = listener_.delegate, path] { delegate->getPath(path); });
         }
     }
 

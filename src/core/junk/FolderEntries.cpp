@@ -19,7 +19,8 @@ std::string trimmed(std::string path) {
 
 std::optional<BeneathFolder> openBeneath(const std::string& anchorPath, const std::string& path) {
     std::string anchor = trimmed(anchorPath);
-    const bool inside = !anchor.empty() && (path == anchor || path.rfind(anchor == "/" ? anchor : anchor + "/", 0) == 0);
+    const bool inside =
+        !anchor.empty() && (path == anchor || path.rfind(anchor == "/" ? anchor : anchor + "/", 0) == 0);
     if (!inside) anchor = "/";
     BeneathFolder folder;
     folder.fd = reader().openFolder(anchor, true);

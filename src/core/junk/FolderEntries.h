@@ -40,7 +40,8 @@ std::vector<FolderEntry> entriesOf(const BeneathFolder& folder, int* error = nul
 
 // The names directly inside `folder` (reached from `anchor`); empty when it cannot be listed, with the
 // reason in `error` (errno) when asked.
-std::vector<std::string> entryNames(const std::string& anchor, const std::string& folder, int* error = nullptr);
+std::vector<std::string> entryNames(const std::string& anchor, const std::string& folder,
+                                    int* error = nullptr);
 // Whether `path` is a real folder reached from `anchor` without a link.
 bool isFolder(const std::string& anchor, const std::string& path);
 // The status of the entry at `path` itself (reached from `anchor`, the last component not followed).

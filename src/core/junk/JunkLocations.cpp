@@ -213,7 +213,8 @@ void folderPath(int index, std::vector<JunkLocation>& array) {
             applicationJunk(array);
             break;
         case 2:
-            array.push_back(at(userLibrary() + "/Containers/com.apple.mail/Data/Library/Mail Downloads", Kind::Folder));
+            array.push_back(
+                at(userLibrary() + "/Containers/com.apple.mail/Data/Library/Mail Downloads", Kind::Folder));
             break;
         case 3:
             trashPaths(array);

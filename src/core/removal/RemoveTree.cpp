@@ -140,8 +140,8 @@ class TreeWalk {
   public:
     enum class Pass { Survey, Remove };
 
-    TreeWalk(Pass pass, int parentFd, const EntryStat& mount, std::string rootPath, const RemoveOptions& options,
-             std::string* error)
+    TreeWalk(Pass pass, int parentFd, const EntryStat& mount, std::string rootPath,
+             const RemoveOptions& options, std::string* error)
         : pass_(pass),
           parentFd_(parentFd),
           mount_(mount),
@@ -256,7 +256,8 @@ class TreeWalk {
         --openFolders_;
         if (pass_ == Pass::Survey) return true;
         if (frames_.empty()) {
-            if (!done->kept && ::unlinkat(parentFd_, done->name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            if (!done->kept && ::unlinkat(parentFd_, done->name.c_str(), AT_REMOVEDIR) != 0 &&
+                errno != ENOENT)
                 noteError(error_, "cannot remove '" + rootPath_ + "'", errno);
             return true;
         }
@@ -299,7 +300,8 @@ class TreeWalk {
 
 }  // namespace
 
-bool removeTree(const std::string& path, std::string* error, const RemoveOptions& options, RemoveFailure* why) {
+bool removeTree(const std::string& path, std::string* error, const RemoveOptions& options,
+                RemoveFailure* why) {
     if (error) error->clear();
     if (why) *why = RemoveFailure::None;
     auto fail = [&](RemoveFailure kind) {

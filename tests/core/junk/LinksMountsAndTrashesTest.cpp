@@ -72,8 +72,8 @@ struct JunkLinksTest : ::testing::Test {
     // The shared remover keeps a consent for the process's life; this test's fake authority goes now.
     void TearDown() override { EuAuthorization::shareEuAuthorization().freeAuthorization(); }
     bool keptIntact() const {
-        return exists(sample.home + "/Documents/letter.doc") && exists(sample.home + "/Pictures/holiday.jpg") &&
-               exists(sample.home + "/Documents/keep.txt");
+        return exists(sample.home + "/Documents/letter.doc") &&
+               exists(sample.home + "/Pictures/holiday.jpg") && exists(sample.home + "/Documents/keep.txt");
     }
 
     testing::SampleHome sample;
@@ -97,7 +97,9 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
              fs::create_directory_symlink(home + "/Documents", home + container + "/Caches/Y");
          }},
         {"container caches folder linked to the home",
-         [&](const std::string& home, const std::string&) { replaceWithLink(home + container + "/Caches", home); }},
+         [&](const std::string& home, const std::string&) {
+             replaceWithLink(home + container + "/Caches", home);
+         }},
         {"Application Support logs linked to the pictures",
          [](const std::string& home, const std::string&) {
              replaceWithLink(home + "/Library/Application Support/Steam/logs", home + "/Pictures");
@@ -108,7 +110,8 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
          }},
         {"a volume's .Trashes/<uid> linked to the pictures",
          [](const std::string& home, const std::string& root) {
-             replaceWithLink(root + "/Volumes/USB/.Trashes/" + std::to_string(::getuid()), home + "/Pictures");
+             replaceWithLink(root + "/Volumes/USB/.Trashes/" + std::to_string(::getuid()),
+                             home + "/Pictures");
          }},
         {"a volume's .Trashes linked to a folder holding <uid>",
          [&](const std::string& home, const std::string& root) {
@@ -118,7 +121,9 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
              replaceWithLink(root + "/Volumes/USB/.Trashes", home + "/Documents");
          }},
         {"the home trash linked to the documents",
-         [](const std::string& home, const std::string&) { replaceWithLink(home + "/.Trash", home + "/Documents"); }},
+         [](const std::string& home, const std::string&) {
+             replaceWithLink(home + "/.Trash", home + "/Documents");
+         }},
         {"a cache entry that is a link to the documents",
          [](const std::string& home, const std::string&) {
              fs::create_directory_symlink(home + "/Documents", home + "/Library/Caches/com.evil.link");
@@ -141,7 +146,8 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
             EXPECT_TRUE(listed(categories, fresh.home + c.linkItem));
         }
         cleanEverything(categories);
-        EXPECT_TRUE(exists(fresh.home + "/Documents/letter.doc") && exists(fresh.home + "/Pictures/holiday.jpg") &&
+        EXPECT_TRUE(exists(fresh.home + "/Documents/letter.doc") &&
+                    exists(fresh.home + "/Pictures/holiday.jpg") &&
                     exists(fresh.home + "/Documents/keep.txt"));
         if (!c.linkItem.empty()) {
             EXPECT_FALSE(exists(fresh.home + c.linkItem));
@@ -205,7 +211,8 @@ TEST_F(JunkLinksTest, OneFolderBoundUnderTwoNamesIsListedOnce) {
         fs::create_directories(bound);
         if (!testing::bindMount(editor, bound)) return testing::kMountRefused;
         const auto categories = scan();
-        const int count = static_cast<int>(listed(categories, editor)) + static_cast<int>(listed(categories, bound));
+        const int count =
+            static_cast<int>(listed(categories, editor)) + static_cast<int>(listed(categories, bound));
         return count == 1 ? "" : "listed " + std::to_string(count) + " times";
     });
     if (!result) GTEST_SKIP() << "mounting needs root with CAP_SYS_ADMIN";

@@ -36,7 +36,7 @@ TEST(TCDiskVolumsTest, WhichMountsCountAndOfWhichKind) {
         mount("/Volumes/USB", "exfat", false, true, true),  // on an external bus wins over removable
         mount("/Volumes/DVD", "iso9660", true, false, true),
         mount("/Volumes/Share", "nfs4", false, false, false),
-        mount("/Volumes/USB", "exfat", false, true, false),  // mounted twice: counted once
+        mount("/Volumes/USB", "exfat", false, true, false),   // mounted twice: counted once
         mount("/Volumes/Gone", "ext4", false, false, false),  // no folder to measure: left out
     };
     for (const char* at : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {

@@ -36,8 +36,8 @@ inline std::optional<std::string> runWithOwnMounts(const std::function<std::stri
     char* answer = static_cast<char*>(page);
     answer[0] = '\0';
     if (const pid_t pid = ::fork(); pid == 0) {
-        const bool own = ::unshare(CLONE_NEWNS) == 0 &&
-                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        const bool own =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         const std::string result = own ? body() : kMountRefused;
         result.copy(answer, kAnswerBytes - 1);
         answer[std::min(result.size(), kAnswerBytes - 1)] = '\0';

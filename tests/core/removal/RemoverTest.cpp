@@ -100,7 +100,8 @@ TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     TempFolder dir;
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);  // removes as nobody: the system refuses
+        platform::ScopedFakeAdminAuthority authority(
+            removal::removeTreeNoFollow);  // removes as nobody: the system refuses
         return check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "root0"),
                      "refused removal reported as done");
     });

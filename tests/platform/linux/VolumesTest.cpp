@@ -44,7 +44,8 @@ TEST(LinuxVolumesTest, MountsComeWithWhatTheKernelTellsAboutTheirDevices) {
     using Row = std::tuple<std::string, std::string, std::string, bool, bool, bool>;
     std::vector<Row> got;
     for (const auto& v : table.volumes)
-        got.emplace_back(v.mountPoint, v.fileSystemType, v.source, v.isOptical, v.onExternalBus, v.isRemovable);
+        got.emplace_back(v.mountPoint, v.fileSystemType, v.source, v.isOptical, v.onExternalBus,
+                         v.isRemovable);
     const std::vector<Row> expected = {
         {"/", "ext4", "/dev/sda1", false, false, false},
         {"/proc", "proc", "proc", false, false, false},
