@@ -87,7 +87,7 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
     struct Case {
         const char* name;
         std::function<void(const std::string& home, const std::string& root)> plant;
-        std::string linkItem;  // a link listed as an item itself ("" : none)
+        std::string linkItem = {};  // a link listed as an item itself ("" : none)
     };
     const std::string container = "/Library/Containers/com.evil.app/Data/Library";
     const Case cases[] = {
