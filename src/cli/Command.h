@@ -15,5 +15,6 @@ int runDisks(const Arguments& args);
 int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
+int runShred(const Arguments& args);
 
 }  // namespace mm::cli
