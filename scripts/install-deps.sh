@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
   pkexec polkitd util-linux procps psmisc python3 sudo locales
+  dosfstools exfatprogs e2fsprogs
   libsystemd-dev dbus-daemon libglib2.0-bin gsettings-desktop-schemas
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then

@@ -24,6 +24,10 @@ constexpr const char* kUsage = "usage: mac-manager-cli junk scan [--json] | junk
 class ProgressPrinter final : public FastCleanScanFileDelegate {
   public:
     void getProgress(int index) override { std::fprintf(stderr, "junk scan: %d%%\n", 20 * index + 20); }
+    const dispatch::Receiver& receiver() const override { return receiver_; }
+
+  private:
+    dispatch::Receiver receiver_;
 };
 
 std::vector<TCTreeNodeRef> scanWithProgress() {

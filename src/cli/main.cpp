@@ -17,8 +17,10 @@ const Entry kCommands[] = {
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
     {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
+    {"disks", mm::cli::runDisks, "disks list|smart|mount|unmount|eject|rename|erase|verify|repair ..."},
     {"processes", mm::cli::runProcesses, "processes [--json] | processes quit PID... --yes"},
     {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
+    {"shred", mm::cli::runShred, "shred [--method 0-7] [--json] --yes PATH..."},
     {"browser", mm::cli::runBrowser, "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]..."},
 };
 
