@@ -5,6 +5,7 @@
 #include "app/largefiles/LagFileViewController.h"
 #include "app/loginitems/StartupItemsViewController.h"
 #include "app/processes/TaskManagerViewController.h"
+#include "app/quickactions/HightActionViewController.h"
 #include "app/shell/ModuleRegistry.h"
 #include "app/shell/PlaceholderViewController.h"
 #include "app/shredder/FileShareController.h"
@@ -38,7 +39,7 @@ const std::array<ModuleRow, kModuleCount>& moduleTable() {
         {6, "文件擦除", "ic_shredder@2x.png", "shredder@2x.png", 2, make<shredder::FileShareController>},
         {7, "启动项", "ic_login@2x.png", "login_items@2x.png", 3, make<loginitems::StartupItemsViewController>},
         {8, "磁盘管理", "ic_disk_usage@2x.png", "disk_usage@2x.png", 3, make<disks::DiskViewController>},
-        {9, "快捷操作", "ic_swtich@2x.png", "ic_swtich@2x.png", 3, placeholder<9>},
+        {9, "快捷操作", "ic_swtich@2x.png", "ic_swtich@2x.png", 3, make<quickactions::HightActionViewController>},
     }};
     // clang-format on
     return table;
