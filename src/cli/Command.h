@@ -16,5 +16,6 @@ int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
 int runShred(const Arguments& args);
+int runQuick(const Arguments& args);
 
 }  // namespace mm::cli

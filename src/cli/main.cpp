@@ -22,6 +22,7 @@ const Entry kCommands[] = {
     {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
     {"shred", mm::cli::runShred, "shred [--method 0-7] [--json] --yes PATH..."},
     {"browser", mm::cli::runBrowser, "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]..."},
+    {"quick", mm::cli::runQuick, "quick state [--json] | quick toggle N"},
 };
 
 int usage() {

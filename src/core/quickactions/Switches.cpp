@@ -58,7 +58,7 @@ void runResourceTool(const char* name, std::vector<std::string> arguments) {
 
 void but_1Actton() {
     const std::string output = runShell(texts::kReadCreateDesktop).output;
-    logLine(format(texts::kLogDesktopRead, output.c_str()));
+    logDebug(format(texts::kLogDesktopRead, output.c_str()));
     runShell(contains(output, "FALSE") ? texts::kShowDesktopIcons : texts::kHideDesktopIcons);
 }
 
@@ -127,7 +127,7 @@ bool getShowAllFiles() {
 bool getDoNotDisturb() {
     const bool stored = storedDoNotDisturb(doNotDisturbPreferences());
     const std::string output = runShell(texts::kReadDoNotDisturb).output;
-    logLine(format(texts::kLogDoNotDisturb, output.c_str()));
+    logDebug(format(texts::kLogDoNotDisturb, output.c_str()));
     return CommUti::getSystemVersion() < 1015 ? stored : contains(output, "1");
 }
 
@@ -139,13 +139,13 @@ bool getIsOpenNight() {
 
 bool getDockHide() {
     const std::string output = runShell(texts::kReadDockHide).output;
-    logLine(output.empty() ? std::string(texts::kLogDockNoOutput) : format(texts::kLogDock, output.c_str()));
+    logDebug(output.empty() ? std::string(texts::kLogDockNoOutput) : format(texts::kLogDock, output.c_str()));
     return !contains(output, "0");
 }
 
 bool getBuleIsOpen() {
     const bool on = platform::bluetoothPower().powered().value_or(false);
-    logLine(format(texts::kLogBluetooth, on ? 1 : 0));
+    logDebug(format(texts::kLogBluetooth, on ? 1 : 0));
     return on;
 }
 

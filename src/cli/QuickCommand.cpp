@@ -1,0 +1,88 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/Json.h"
+#include "core/quickactions/Switches.h"
+
+namespace mm::cli {
+
+namespace {
+
+namespace qa = mm::quickactions;
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: mac-manager-cli quick state [--json]\n"
+                 "       mac-manager-cli quick toggle N      (N from 1 to %d)\n",
+                 qa::kSwitchCount);
+    return 2;
+}
+
+int state(const Arguments& args) {
+    bool json = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--json") {
+            std::fprintf(stderr, "mac-manager-cli: quick: unknown option %s\n", args[i].c_str());
+            return 2;
+        }
+        json = true;
+    }
+    bool on[qa::kSwitchCount] = {};
+    for (int index = 1; index <= qa::kSwitchCount; ++index) on[index - 1] = qa::readSwitch(index);
+    if (!json) {
+        for (int index = 1; index <= qa::kSwitchCount; ++index)
+            std::printf("%d\t%s\n", index, on[index - 1] ? "on" : "off");
+        return 0;
+    }
+    JsonWriter out(stdout);
+    out.beginObject();
+    out.key("switches");
+    out.beginArray();
+    for (int index = 1; index <= qa::kSwitchCount; ++index) {
+        out.beginObject();
+        out.field("index", int64_t{index});
+        out.field("on", on[index - 1]);
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+    out.finishLine();
+    return 0;
+}
+
+int toggle(const Arguments& args) {
+    if (args.size() != 2) return usage();
+    char* end = nullptr;
+    const long index = std::strtol(args[1].c_str(), &end, 10);
+    if (args[1].empty() || *end != '\0' || index < 1 || index > qa::kSwitchCount) {
+        std::fprintf(stderr, "mac-manager-cli: quick: %s: not a switch (1 to %d)\n", args[1].c_str(),
+                     qa::kSwitchCount);
+        return 2;
+    }
+    const int n = static_cast<int>(index);
+    if (!qa::switchAvailable(n)) {
+        std::fprintf(stderr, "mac-manager-cli: quick: switch %d needs macOS 10.14 or later\n", n);
+        return 1;
+    }
+    // Headless there is no picture: the switch "shows" what its reader sees now.
+    const bool before = qa::readSwitch(n);
+    const bool after = qa::clickSwitch(n, before);
+    if (n == 5 && after)
+        std::fprintf(stderr, "mac-manager-cli: quick: the display stays awake only while this command runs\n");
+    std::printf("%d\t%s\n", n, after ? "on" : "off");
+    // What is printed is what the system says now, whatever the command answered.
+    return 0;
+}
+
+}  // namespace
+
+int runQuick(const Arguments& args) {
+    if (args.empty()) return usage();
+    if (args[0] == "state") return state(args);
+    if (args[0] == "toggle") return toggle(args);
+    return usage();
+}
+
+}  // namespace mm::cli

@@ -1,0 +1,7 @@
+#include <iostream>
+
+#include "tools/blueutil/Blueutil.h"
+
+int main(int argc, char** argv) {
+    return mm::blueutil::runBlueutil(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}
