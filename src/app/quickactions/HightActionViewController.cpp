@@ -107,6 +107,7 @@ void HightActionViewController::buildView() {
         row->addWidget(icon);
         row->addSpacing(8);
         row->addWidget(name, 1);
+        row->addSpacing(8);
         row->addWidget(button);
         grid->addWidget(card, (index - 1) / 3, (index - 1) % 3);
         buttons_[slot(index)] = button;
