@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <stop_token>
 #include <thread>
@@ -129,19 +130,25 @@ class LinuxBluetoothPower final : public BluetoothPower {
 
     std::shared_ptr<void> observe(std::function<void(bool)> changed) override {
         auto callback = std::make_shared<std::function<void(bool)>>(std::move(changed));
+        // Answered once the subscription stands (or failed), so no change after observe() is missed.
+        std::promise<void> subscribed;
+        std::future<void> standing = subscribed.get_future();
         // The thread is the token: releasing it stops and joins the thread.
-        return std::make_shared<std::jthread>([callback](std::stop_token stop) {
-            host::Bus bus = host::openBus(true);
-            if (!bus) return;
-            if (sd_bus_match_signal(bus.get(), nullptr, kBlueZ, nullptr, "org.freedesktop.DBus.Properties",
-                                    "PropertiesChanged", propertiesChanged, callback.get()) < 0)
-                return;
-            while (!stop.stop_requested()) {
-                const int r = sd_bus_process(bus.get(), nullptr);
-                if (r < 0) return;
-                if (r == 0) sd_bus_wait(bus.get(), kWaitMicroseconds);
-            }
-        });
+        auto thread = std::make_shared<std::jthread>(
+            [callback, subscribed = std::move(subscribed)](std::stop_token stop) mutable {
+                host::Bus bus = host::openBus(true);
+                const bool listening =
+                    bus && sd_bus_match_signal(bus.get(), nullptr, kBlueZ, nullptr, "org.freedesktop.DBus.Properties",
+                                               "PropertiesChanged", propertiesChanged, callback.get()) >= 0;
+                subscribed.set_value();
+                while (listening && !stop.stop_requested()) {
+                    const int r = sd_bus_process(bus.get(), nullptr);
+                    if (r < 0) return;
+                    if (r == 0) sd_bus_wait(bus.get(), kWaitMicroseconds);
+                }
+            });
+        standing.wait();
+        return thread;
     }
 };
 
