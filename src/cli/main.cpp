@@ -39,6 +39,8 @@ const std::vector<Entry>& commands() {
          "the size-ordered tree of the large-file finder, N levels deep", {{"--json"}, {"--depth", true}}},
         {"duplicates", runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]",
          "groups of identical files and bundles below PATH", {{"--json"}, {"--no-hidden"}, {"--no-system"}}},
+        {"login-items", runLoginItems, "login-items list [--json] | add PATH... | remove PATH...",
+         "the session's login items", {{"--json"}}},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 #include "app/shell/Texts.h"
 #include "app/toolkit/Translations.h"
 #include "platform/Environment.h"
+#include "platform/Network.h"
 
 int main(int argc, char** argv) {
     mm::app::MyNSApplication app(argc, argv);
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("mac-manager");
     QApplication::setApplicationDisplayName(QString::fromUtf8(mm::app::texts::kProductTitle));
     mm::dispatch::installMainQueue(std::make_shared<mm::app::QtMainQueue>(&app));
+    mm::platform::installHostNetwork();
 
     mm::app::AppDelegate delegate;
     delegate.awakeFromNib();
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         tour->start();
     }
     const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
     mm::dispatch::installMainQueue(nullptr);
     return status;
 }
