@@ -129,7 +129,9 @@ int runDuplicates(const Arguments& args) {
         return 2;
     }
     struct stat info {};
-    const int notFolder = stat(options.path.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    const int notFolder = stat(options.path.c_str(), &info) != 0 ? errno
+                          : S_ISDIR(info.st_mode)                ? 0
+                                                                 : ENOTDIR;
     if (notFolder != 0) {
         reportPathError(options.path, notFolder);
         return kExitTrouble;

@@ -120,7 +120,8 @@ int clean(const Arguments& args) {
 int runJunk(const Arguments& args) {
     if (!args.empty() && args[0] == "scan") return scan(Arguments(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "clean") return clean(Arguments(args.begin() + 1, args.end()));
-    return usageError(args.empty() ? "junk needs scan or clean" : "unknown junk command '" + args[0] + "'", kUsage);
+    return usageError(args.empty() ? "junk needs scan or clean" : "unknown junk command '" + args[0] + "'",
+                      kUsage);
 }
 
 }  // namespace mm::cli

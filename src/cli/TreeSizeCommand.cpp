@@ -74,7 +74,8 @@ int runTreeSize(const Arguments& args) {
             paths.push_back(arg);
         }
     }
-    if (paths.empty()) return usageError("tree-size needs a PATH", "usage: mac-manager-cli tree-size [--json] PATH...\n");
+    if (paths.empty())
+        return usageError("tree-size needs a PATH", "usage: mac-manager-cli tree-size [--json] PATH...\n");
 
     int status = kExitDone;
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;

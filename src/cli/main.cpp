@@ -30,17 +30,31 @@ struct Entry {
 
 const std::vector<Entry>& commands() {
     static const std::vector<Entry> table = {
-        {"tree-size", runTreeSize, "tree-size [--json] PATH...",
-         "the logical size of each path's whole tree, links not followed", {{"--json"}}},
-        {"junk", runJunk, "junk scan [--json] | junk clean --yes",
+        {"tree-size",
+         runTreeSize,
+         "tree-size [--json] PATH...",
+         "the logical size of each path's whole tree, links not followed",
+         {{"--json"}}},
+        {"junk",
+         runJunk,
+         "junk scan [--json] | junk clean --yes",
          "the five junk categories of the home (HOME, USER, MM_ROOT), or removes the default selection",
          {{"--json"}, {"--yes"}}},
-        {"tree", runTree, "tree PATH [--json] [--depth N]",
-         "the size-ordered tree of the large-file finder, N levels deep", {{"--json"}, {"--depth", true}}},
-        {"duplicates", runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]",
-         "groups of identical files and bundles below PATH", {{"--json"}, {"--no-hidden"}, {"--no-system"}}},
-        {"login-items", runLoginItems, "login-items list [--json] | add PATH... | remove PATH...",
-         "the session's login items", {{"--json"}}},
+        {"tree",
+         runTree,
+         "tree PATH [--json] [--depth N]",
+         "the size-ordered tree of the large-file finder, N levels deep",
+         {{"--json"}, {"--depth", true}}},
+        {"duplicates",
+         runDuplicates,
+         "duplicates PATH [--json] [--no-hidden] [--no-system]",
+         "groups of identical files and bundles below PATH",
+         {{"--json"}, {"--no-hidden"}, {"--no-system"}}},
+        {"login-items",
+         runLoginItems,
+         "login-items list [--json] | add PATH... | remove PATH...",
+         "the session's login items",
+         {{"--json"}}},
     };
     return table;
 }
@@ -100,8 +114,9 @@ std::optional<Arguments> commandArguments(const Entry& entry, const Arguments& g
         kept.push_back(arg);
         if (!option->countValue) continue;
         if (i + 1 == given.size() || !positiveNumber(given[i + 1])) {
-            const std::string why = i + 1 == given.size() ? " needs a positive number"
-                                                          : " takes a positive number, not '" + given[i + 1] + "'";
+            const std::string why = i + 1 == given.size()
+                                        ? " needs a positive number"
+                                        : " takes a positive number, not '" + given[i + 1] + "'";
             status = usageError(arg + why, usageOf(entry));
             return std::nullopt;
         }
@@ -128,7 +143,8 @@ int run(const Arguments& all) {
     for (const auto& entry : commands()) {
         if (all[at] != entry.name) continue;
         int status = kExitDone;
-        const auto args = commandArguments(entry, Arguments(all.begin() + static_cast<long>(at) + 1, all.end()), status);
+        const auto args =
+            commandArguments(entry, Arguments(all.begin() + static_cast<long>(at) + 1, all.end()), status);
         return args ? entry.run(*args) : status;
     }
     return usageError("unknown command '" + all[at] + "'", overallUsage());

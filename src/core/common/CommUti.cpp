@@ -116,7 +116,9 @@ std::optional<std::string> CommUti::getBoldFontName() {
 bool CommUti::isCanBeUseNetWork(std::stop_token stop) {
     const auto homePage = ProductInfo::stringValue(ProductInfo::kHomePageURL);
     if (!homePage || homePage->empty()) return false;
-    return platform::network().fetch(*homePage, kNetworkProbeTimeout, kNetworkProbeMaxBytes, stop).has_value();
+    return platform::network()
+        .fetch(*homePage, kNetworkProbeTimeout, kNetworkProbeMaxBytes, stop)
+        .has_value();
 }
 
 bool isFileSymbolicLink(const std::string& path) {

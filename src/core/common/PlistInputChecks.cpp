@@ -174,7 +174,8 @@ class XmlNesting {
         const std::string_view rest = text_.substr(at_);
         if (rest.starts_with("<!--"))
             return skip("<!--", "-->", [](std::string_view m) { return pairedQuotes(m, false); });
-        if (rest.starts_with("<![CDATA[")) return skip("<![CDATA[", "]]>", [](std::string_view) { return true; });
+        if (rest.starts_with("<![CDATA["))
+            return skip("<![CDATA[", "]]>", [](std::string_view) { return true; });
         if (rest.starts_with("<?"))
             return skip("<?", "?>", [](std::string_view m) { return pairedQuotes(m, true); });
         if (rest.starts_with("<!")) {

@@ -30,8 +30,8 @@ class FakeNetwork final : public Network {
         hanging_ = true;
     }
 
-    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout, size_t maxBytes,
-                                     std::stop_token stop) override {
+    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout,
+                                     size_t maxBytes, std::stop_token stop) override {
         std::unique_lock guard(lock_);
         requests_.push_back({url, timeout, maxBytes});
         changed_.notify_all();

@@ -83,7 +83,8 @@ bool writeNote(const std::string& file, const std::string& text) {
     const size_t slash = file.rfind('/');
     if (slash != std::string::npos) {
         // The folders above (~/.local/state/mac-manager), private to the user as state folders are.
-        for (size_t at = file.find('/', 1); at != std::string::npos && at <= slash; at = file.find('/', at + 1))
+        for (size_t at = file.find('/', 1); at != std::string::npos && at <= slash;
+             at = file.find('/', at + 1))
             ::mkdir(file.substr(0, at).c_str(), 0700);
     }
     const std::string temporary = file + ".new";
@@ -97,7 +98,8 @@ bool writeNote(const std::string& file, const std::string& text) {
 
 std::string noteFileOf(const Environment& env) {
     const auto state = env.variable("XDG_STATE_HOME");
-    const std::string folder = state && !state->empty() && (*state)[0] == '/' ? *state : env.home() + "/.local/state";
+    const std::string folder =
+        state && !state->empty() && (*state)[0] == '/' ? *state : env.home() + "/.local/state";
     return folder + "/mac-manager/night-light-before";
 }
 
@@ -131,7 +133,8 @@ GnomeNightLight::GnomeNightLight(std::unique_ptr<NightLightSettings> settings, s
 // The plugin has no uncommitted preview, so every strength is written through at once.
 bool GnomeNightLight::setStrength(float strength, bool /*commit*/) {
     return settings_->available() &&
-           settings_->set("night-light-temperature", "uint32 " + std::to_string(nightLightTemperature(strength)));
+           settings_->set("night-light-temperature",
+                          "uint32 " + std::to_string(nightLightTemperature(strength)));
 }
 
 bool GnomeNightLight::setEnabled(bool enabled) {

@@ -43,8 +43,8 @@ class CurlNetwork final : public Network {
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     }
 
-    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout, size_t maxBytes,
-                                     std::stop_token stop) override {
+    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout,
+                                     size_t maxBytes, std::stop_token stop) override {
         CurlSession session;
         if (!session.handle || stop.stop_requested()) return std::nullopt;
         Transfer transfer{{}, maxBytes, std::move(stop)};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/common/RunCli.h"
@@ -17,8 +18,15 @@ using mm::testing::runCli;
 
 TEST(Cli, HelpGoesToStandardOutputAndSucceeds) {
     const std::vector<std::vector<std::string>> asks = {
-        {"--help"}, {"-h"}, {"help"}, {"tree-size", "--help"}, {"junk", "-h"}, {"junk", "scan", "--help"},
-        {"tree", "/nonexistent", "-h"}, {"duplicates", "--help"}, {"--verbose", "tree", "--help"},
+        {"--help"},
+        {"-h"},
+        {"help"},
+        {"tree-size", "--help"},
+        {"junk", "-h"},
+        {"junk", "scan", "--help"},
+        {"tree", "/nonexistent", "-h"},
+        {"duplicates", "--help"},
+        {"--verbose", "tree", "--help"},
     };
     for (const auto& args : asks) {
         const auto result = runCli(args);
@@ -97,7 +105,8 @@ TEST(Cli, AnUnreadableFolderIsReportedAndMakesTheStatusOne) {
         return "";
     };
     const auto asOrdinaryUser = mm::testing::runAsOrdinaryUser(check);
-    if (!asOrdinaryUser && ::geteuid() == 0) GTEST_SKIP() << "root may not take an ordinary user's identity here";
+    if (!asOrdinaryUser && ::geteuid() == 0)
+        GTEST_SKIP() << "root may not take an ordinary user's identity here";
     EXPECT_EQ(asOrdinaryUser ? *asOrdinaryUser : check(), "");
 }
 
@@ -112,8 +121,10 @@ TEST(Cli, JsonGivesEveryByteOfAPathBack) {
         EXPECT_EQ(result.exitStatus, 0) << args[0];
         const std::string json = dir / "out.json";
         std::ofstream(json) << result.out;
-        const std::string script = "import json, os, sys; d = json.load(open(sys.argv[1])); print(' '.join(sorted("
-                                   "os.fsencode(n['path']).hex() for n in d['" + list + "'])))";
+        const std::string script =
+            "import json, os, sys; d = json.load(open(sys.argv[1])); print(' '.join(sorted("
+            "os.fsencode(n['path']).hex() for n in d['" +
+            list + "'])))";
         std::FILE* python = ::popen(("python3 -c \"" + script + "\" " + json).c_str(), "r");
         std::string printed = python ? mm::testing::readAll(::fileno(python)) : "";
         if (python) ::pclose(python);
@@ -138,15 +149,37 @@ TEST(Cli, JsonGivesEveryByteOfAPathBack) {
     EXPECT_EQ(run({"tree", dir / "t", "--json"}, "nodes"), joined + "\n");
 }
 
+// What the sample script prints (its standard output) and its exit status.
+std::pair<std::string, int> makeSampleHome(const std::string& folder) {
+    std::FILE* made = ::popen(
+        ("bash " MM_SOURCE_DIR "/scripts/make-sample-home.sh " + folder + " 2>/dev/null").c_str(), "r");
+    if (!made) return {"", -1};
+    std::string printed = mm::testing::readAll(::fileno(made));
+    const int status = ::pclose(made);
+    return {printed, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The README's commands build on the sample script: asked again for the same folder it answers the same
+// environment; for a folder holding anything else it fails and prints nothing, so `$(...) &&` stops.
+TEST(Cli, TheSampleHomeIsMadeOnceAndAnsweredAgain) {
+    mm::testing::TempFolder dir;
+    const auto first = makeSampleHome(dir / "sample");
+    EXPECT_EQ(first.second, 0);
+    EXPECT_EQ(first.first, "MM_ROOT=" + dir.path() + "/sample/root HOME=" + dir.path() +
+                               "/sample/home/sample USER=sample\n");
+    std::filesystem::remove_all(dir / "sample/home/sample/Library/Caches");  // as a clean would
+    EXPECT_EQ(makeSampleHome(dir / "sample"), first);
+    dir.write("other/notes.txt", "mine");
+    EXPECT_EQ(makeSampleHome(dir / "other"), std::make_pair(std::string(), 1));
+}
+
 // Nothing on standard error unless asked: no progress off a terminal, no log line per entry.
 TEST(Cli, QuietByDefault) {
     mm::testing::TempFolder dir;
-    for (int i = 0; i < 20; ++i) dir.write("t/sub" + std::to_string(i % 4) + "/f" + std::to_string(i), "same");
-    const std::string sample = dir / "sample";
-    std::FILE* made = ::popen(("bash " MM_SOURCE_DIR "/scripts/make-sample-home.sh " + sample).c_str(), "r");
-    ASSERT_NE(made, nullptr);
-    std::string environment = mm::testing::readAll(::fileno(made));
-    ASSERT_EQ(::pclose(made), 0);
+    for (int i = 0; i < 20; ++i)
+        dir.write("t/sub" + std::to_string(i % 4) + "/f" + std::to_string(i), "same");
+    const auto [environment, made] = makeSampleHome(dir / "sample");
+    ASSERT_EQ(made, 0);
     std::vector<std::string> sampleEnvironment;
     for (size_t at = 0; at < environment.size();) {
         const size_t end = environment.find_first_of(" \n", at);

@@ -19,8 +19,8 @@ TEST(Json, StringsAreEscapedAndBytesOutsideUtf8KeepTheirValue) {
         {std::string("\x01\x1f\x00", 3), "\"\\u0001\\u001f\\u0000\""},
         {"管家 é", "\"管家 é\""},
         {"\xff", "\"\\udcff\""},
-        {"a\xC3", "\"a\\udcc3\""},                   // cut short
-        {"\xC0\xAF", "\"\\udcc0\\udcaf\""},            // overlong
+        {"a\xC3", "\"a\\udcc3\""},                      // cut short
+        {"\xC0\xAF", "\"\\udcc0\\udcaf\""},             // overlong
         {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},  // a surrogate's own encoding
         {"\xE6\x96\xE6\x96\x87", "\"\\udce6\\udc96\xE6\x96\x87\""},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},

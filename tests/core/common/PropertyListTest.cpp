@@ -164,7 +164,8 @@ TEST(PropertyList, XmlMarkupWithoutElementsCannotHideNesting) {
         {"<array><string><![CDATA[</array><dict>]]></string></array>", Value(Array{"</array><dict>"})},
         {"<dict><key>a</key><array/><key>b</key><dict/></dict>",
          Value(Dictionary{{"a", Array{}}, {"b", Dictionary{}}})},
-        {repeated("<array>", 200) + repeated("</array>", 200), [] {
+        {repeated("<array>", 200) + repeated("</array>", 200),
+         [] {
              Value v(Array{});
              for (int i = 1; i < 200; ++i) v = Value(Array{v});
              return v;

@@ -24,7 +24,8 @@ TEST(HostNetwork, NoAnswerWithinTheTimeoutOrRefusedConnectionFails) {
     auto net = hostNetwork();
     EXPECT_EQ(net->fetch(silent.url(), 300ms, 1024, {}), std::nullopt);
     EXPECT_EQ(net->fetch(LoopbackServer::refusedUrl(), 2s, 1024, {}), std::nullopt);
-    EXPECT_EQ(net->fetch("file:///etc/hostname", 2s, 1024, {}), std::nullopt);  // only web addresses are fetched
+    EXPECT_EQ(net->fetch("file:///etc/hostname", 2s, 1024, {}),
+              std::nullopt);  // only web addresses are fetched
 }
 
 // A body longer than the caller takes fails the request; a request stopped before it begins asks nothing.

@@ -91,8 +91,8 @@ class GnomeNightLightTest : public ::testing::Test {
     void helper(const char* argument, double hour) {
         const char* argv[] = {"nightshift-helper", argument, nullptr};
         runNightShiftHelper(2, argv, [&] {
-            return std::make_unique<platform::GnomeNightLight>(std::make_unique<FakeNightLightSettings>(keys_),
-                                                               note_, [hour] { return hour; });
+            return std::make_unique<platform::GnomeNightLight>(
+                std::make_unique<FakeNightLightSettings>(keys_), note_, [hour] { return hour; });
         });
     }
 
@@ -103,7 +103,8 @@ class GnomeNightLightTest : public ::testing::Test {
                                                   {"night-light-schedule-from", "20.0"},
                                                   {"night-light-schedule-to", "6.0"},
                                                   {"night-light-temperature", "uint32 2700"}};
-    std::shared_ptr<FakeNightLightSettings::Keys> keys_ = std::make_shared<FakeNightLightSettings::Keys>(before_);
+    std::shared_ptr<FakeNightLightSettings::Keys> keys_ =
+        std::make_shared<FakeNightLightSettings::Keys>(before_);
 };
 
 // Switched on in the day, the light must come on at once: a manual schedule around the present hour.
