@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds mac-manager (in build/) and starts it on a sample Mac-like home
 # (build/sample-home, made by scripts/make-sample-home.sh the first time and reused after), so nothing of
-# your own is scanned or cleaned. `--own-home` starts it on your own home instead.
+# your own is scanned or cleaned. `--own-home` starts it on your own home instead. mac-manager-cli is built too.
 # Where there is no display it runs the application under a virtual display in screenshot mode instead, on
 # a fresh sample: every module is shown in turn and saved as build/screenshots/module-N.png (or into
 # MM_SCREENSHOT_DIR); then the application exits.
@@ -15,7 +15,7 @@ case "${1:-}" in
 esac
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target mac-manager
+cmake --build build --target mac-manager mac-manager-cli
 
 # The variables (MM_ROOT, HOME, USER) that point the application at a sample; the script fails, and with
 # it this one, rather than answer nothing, so the application never falls back to the real home.
