@@ -201,6 +201,10 @@ TEST(Cli, QuietByDefault) {
         EXPECT_NE(result.out, "") << c.args[0];
         EXPECT_EQ(result.err, "") << c.args[0];
     }
+    // --verbose belongs to the program, before the command or among its arguments.
+    const auto plain = runCli({"tree-size", dir / "t"});
+    EXPECT_EQ(runCli({"--verbose", "tree-size", dir / "t"}).out, plain.out);
+    EXPECT_EQ(runCli({"tree-size", "--verbose", dir / "t"}).out, plain.out);
 }
 
 }  // namespace
