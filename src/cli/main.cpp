@@ -15,9 +15,12 @@ namespace mm::cli {
 
 namespace {
 
+// What an option takes as its value: nothing, the next argument, or the next argument as a positive number.
+enum class Value { None, Text, Count };
+
 struct Option {
     std::string_view name;
-    bool countValue = false;  // takes the next argument, a positive number
+    Value value = Value::None;
 };
 
 struct Entry {
@@ -44,17 +47,27 @@ const std::vector<Entry>& commands() {
          runTree,
          "tree PATH [--json] [--depth N]",
          "the size-ordered tree of the large-file finder, N levels deep",
-         {{"--json"}, {"--depth", true}}},
+         {{"--json"}, {"--depth", Value::Count}}},
         {"duplicates",
          runDuplicates,
          "duplicates PATH [--json] [--no-hidden] [--no-system]",
          "groups of identical files and bundles below PATH",
          {{"--json"}, {"--no-hidden"}, {"--no-system"}}},
+        {"processes",
+         runProcesses,
+         "processes [--json] | processes quit PID... --yes",
+         "the running applications with their figures, or force-quits the ones named",
+         {{"--json"}, {"--yes"}}},
         {"login-items",
          runLoginItems,
          "login-items list [--json] | add PATH... | remove PATH...",
          "the session's login items",
          {{"--json"}}},
+        {"browser",
+         runBrowser,
+         "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]...",
+         "the privacy items of the installed browsers, or cleans them",
+         {{"--json"}, {"--yes"}, {"--browser", Value::Text}, {"--item", Value::Text}}},
     };
     return table;
 }
@@ -112,10 +125,11 @@ std::optional<Arguments> commandArguments(const Entry& entry, const Arguments& g
             return std::nullopt;
         }
         kept.push_back(arg);
-        if (!option->countValue) continue;
-        if (i + 1 == given.size() || !positiveNumber(given[i + 1])) {
+        if (option->value == Value::None) continue;
+        const bool count = option->value == Value::Count;
+        if (i + 1 == given.size() || (count && !positiveNumber(given[i + 1]))) {
             const std::string why = i + 1 == given.size()
-                                        ? " needs a positive number"
+                                        ? (count ? " needs a positive number" : " needs a value")
                                         : " takes a positive number, not '" + given[i + 1] + "'";
             status = usageError(arg + why, usageOf(entry));
             return std::nullopt;

@@ -201,6 +201,16 @@ TEST(Cli, QuietByDefault) {
         EXPECT_NE(result.out, "") << c.args[0];
         EXPECT_EQ(result.err, "") << c.args[0];
     }
+    // A search says what it searched and how it ended, but names a file only when asked (--verbose, before
+    // the command or among its arguments).
+    const auto fileLines = [](const std::string& err) {
+        size_t lines = 0;
+        for (size_t at = err.find("file:"); at != std::string::npos; at = err.find("file:", at + 1)) ++lines;
+        return lines;
+    };
+    EXPECT_EQ(fileLines(runCli({"duplicates", dir / "t"}).err), 0u);
+    EXPECT_EQ(fileLines(runCli({"--verbose", "duplicates", dir / "t"}).err), 20u);
+    EXPECT_EQ(fileLines(runCli({"duplicates", "--verbose", dir / "t"}).err), 20u);
     // --verbose belongs to the program, before the command or among its arguments.
     const auto plain = runCli({"tree-size", dir / "t"});
     EXPECT_EQ(runCli({"--verbose", "tree-size", dir / "t"}).out, plain.out);
