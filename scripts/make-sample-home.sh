@@ -1,23 +1,42 @@
 #!/bin/bash
 # Builds a Mac-like system tree and home with junk in every category, so the junk cleaner can be tried
-# without touching your own files:
-#   scripts/make-sample-home.sh /tmp/sample      # prints the environment to use, then e.g.
-#   env $(scripts/make-sample-home.sh /tmp/sample) build/bin/mac-manager-cli junk scan
+# without touching your own files, and prints the environment that points a program at it:
+#   sample=$(bash scripts/make-sample-home.sh /tmp/mm-sample) && env $sample build/bin/mac-manager-cli junk scan
 # DIR/root stands in for "/" (MM_ROOT), DIR/home/<user> is the home folder (HOME), USER is <user>.
+# Run again on the same DIR, it builds nothing and prints the same environment (a clean may have emptied
+# the sample meanwhile; remove DIR for a fresh one). It fails, printing nothing, when DIR holds anything
+# else, so `$(...)` is never empty on success and a failed call can stop the command that uses it.
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     echo "usage: $0 DIR [USER]" >&2
     exit 2
 fi
-dir=$1
+case "$1${2:-}" in
+    *[[:space:]]*) echo "$0: DIR and USER may not contain blanks (the environment is printed as words)" >&2
+                   exit 2 ;;
+esac
+dir=$(realpath -m "$1")
 user=${2:-sample}
 root=$dir/root
 home=$dir/home/$user
 uid=$(id -u)
+marker=$dir/.mm-sample-home
+environment="MM_ROOT=$root HOME=$home USER=$user"
 
+# What the sample was made for: its user, and whether Safari's folder is in it (MM_SAMPLE_SAFARI below).
+made_for="$user safari=${MM_SAMPLE_SAFARI:-0}"
+
+if [ -f "$marker" ]; then
+    if [ "$(cat "$marker")" != "$made_for" ]; then
+        echo "$0: $dir is a sample made for '$(cat "$marker")', not for '$made_for'" >&2
+        exit 1
+    fi
+    echo "$environment"
+    exit 0
+fi
 if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
-    echo "$0: $dir exists and is not empty" >&2
+    echo "$0: $dir exists, is not empty and is not a sample home" >&2
     exit 1
 fi
 
@@ -76,14 +95,12 @@ file "$lib/Developer/CoreSimulator/Devices/UUID-1/data.img" 20000
 file "$home/Documents/keep.txt" 100
 file "$support/Steam/steamapps/common/game.bin" 100
 
-echo "MM_ROOT=$root HOME=$home USER=$user"
-
 # ---- Browser privacy cleaner: browser bundles and profiles with each browser's own files -------------
 # Real SQLite databases (made with Python's sqlite3) with the browsers' tables and a few rows, session and
 # cache files in the profiles; with MM_SAMPLE_SAFARI=1 also Safari's folder (History.db, its property lists,
 # local storage). Both are held back by default because the junk cleaner reads this sample too: its
 # expectations count no browser folder in ~/Library/Caches, and an existing ~/Library/Safari tells it that
-# Full Disk Access was granted. Nothing is printed: the line above is the script's answer.
+# Full Disk Access was granted. Nothing is printed: the line at the end is the script's answer.
 for app in "Safari" "Google Chrome" "Firefox" "Opera"; do
     mkdir -p "$root/Applications/$app.app/Contents/Resources"
     cat >"$root/Applications/$app.app/Contents/Info.plist" <<PLIST
@@ -226,3 +243,7 @@ if os.environ.get("MM_SAMPLE_SAFARI") == "1":
     blob(os.path.join(lib, "WebKit/LocalStorage/https_developer.apple.com_0.localstorage"), 1000)
     blob(os.path.join(lib, "Cookies/Cookies.binarycookies"), 1200)
 PYTHON
+
+# Last, so that only a whole sample is recognised as one.
+echo "$made_for" >"$marker"
+echo "$environment"

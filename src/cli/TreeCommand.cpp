@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
@@ -31,10 +33,9 @@ bool parse(const Arguments& args, TreeOptions& options) {
         if (args[i] == "--json") {
             options.json = true;
         } else if (args[i] == "--depth" && i + 1 < args.size()) {
-            char* end = nullptr;
-            const unsigned long long depth = std::strtoull(args[++i].c_str(), &end, 10);
-            if (!end || *end != '\0' || args[i].empty()) return false;
-            options.depth = static_cast<size_t>(depth);
+            const auto depth = positiveNumber(args[++i]);
+            if (!depth) return false;
+            options.depth = *depth;
         } else if (options.path.empty() && !args[i].empty() && args[i].rfind("--", 0) != 0) {
             options.path = args[i];
         } else {
@@ -169,8 +170,8 @@ int runTree(const Arguments& args) {
     const std::string path = absolute(options.path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-        std::fprintf(stderr, "tree: cannot read '%s'\n", path.c_str());
-        return 1;
+        reportPathError(options.path, errno);
+        return kExitTrouble;
     }
     largefiles::EumeRoot root(path);
     scanToEnd(root);
