@@ -32,6 +32,9 @@ namespace {
 
 // Entries whose status one thread reads before the rest of a listing is shared out.
 constexpr size_t kPartEntries = 2048;
+// Folders a walk reads on its own before it takes more threads: most walks are of small trees, which are
+// over before a thread would have started.
+constexpr size_t kFoldersAlone = 24;
 
 using SharedFd = std::shared_ptr<UniqueFd>;
 
@@ -131,16 +134,14 @@ class Walk {
             std::lock_guard guard(lock_);
             changed_.notify_all();
         });
-        std::vector<Scratch> scratch(threads_);
+        scratch_.resize(threads_);
+        list(*root_, root_->fd, scratch_[0], 0);
+        work(scratch_[0], 0, true);
         std::vector<std::jthread> helpers;
-        try {
-            for (unsigned i = 1; i < threads_; ++i)
-                helpers.emplace_back([this, &scratch, i] { work(scratch[i], i, false); });
-        } catch (const std::system_error&) {
-            // No more threads to be had: those started (and this one) do the walk.
+        {
+            std::lock_guard guard(lock_);
+            helpers.swap(helpers_);
         }
-        list(*root_, root_->fd, scratch[0], 0);
-        work(scratch[0], 0, true);
         helpers.clear();  // joins
         result.stopped = stop_.stop_requested() && !rootDone_;
         return result;
@@ -167,7 +168,9 @@ class Walk {
     bool take(Work& item, bool finishedOne) {
         std::unique_lock guard(lock_);
         if (finishedOne) --busy_;
+        ++idle_;
         changed_.wait(guard, [&] { return !parts_.empty() || !folders_.empty() || busy_ == 0; });
+        --idle_;
         auto& from = !parts_.empty() ? parts_ : folders_;
         if (from.empty()) {
             changed_.notify_all();
@@ -179,8 +182,21 @@ class Walk {
         return true;
     }
 
+    // Starts one more thread when work waits that no idle thread will take. Under lock_.
+    void moreHands() {
+        if (started_ + 1 >= threads_ || idle_ > 0 || parts_.size() + folders_.size() < 2) return;
+        if (listedFolders_.load(std::memory_order_relaxed) < kFoldersAlone && parts_.empty()) return;
+        try {
+            const unsigned worker = ++started_;
+            helpers_.emplace_back([this, worker] { work(scratch_[worker], worker, false); });
+        } catch (const std::system_error&) {
+            started_ = threads_;  // no more threads to be had: those started do the walk
+        }
+    }
+
     // Reads a folder just entered (its descriptor open) and visits its listing, or the first part of it.
     void list(Folder& folder, const SharedFd& fd, Scratch& scratch, unsigned worker) {
+        listedFolders_.fetch_add(1, std::memory_order_relaxed);
         const size_t count = [&] {
             if (stopped()) return size_t{0};
             scratch.listing.clear();
@@ -208,6 +224,7 @@ class Walk {
                 part.end = std::min(count, (p + 1) * kPartEntries);
                 parts_.push_back(std::move(part));
             }
+            moreHands();
         }
         changed_.notify_all();
         visitPart(folder, *shared, 0, kPartEntries, fd, scratch, worker);
@@ -245,6 +262,7 @@ class Walk {
                 // The first listed is entered first.
                 for (auto it = scratch.enter.rbegin(); it != scratch.enter.rend(); ++it)
                     folders_.push_back(std::move(*it));
+                moreHands();
             }
             changed_.notify_all();
         }
@@ -460,6 +478,11 @@ class Walk {
     std::vector<Work> parts_;    // taken first
     std::vector<Work> folders_;  // then these
     unsigned busy_ = 1;          // the calling thread, listing the root
+    unsigned idle_ = 0;          // threads waiting for work
+    unsigned started_ = 0;       // threads started besides the calling one
+    std::vector<std::jthread> helpers_;
+    std::vector<Scratch> scratch_;  // one per thread, made before any starts
+    std::atomic<size_t> listedFolders_{0};
     size_t open_ = 0;            // descriptors held by folders below the root
     Folder* oldest_ = nullptr;
     Folder* newest_ = nullptr;
