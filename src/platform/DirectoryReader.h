@@ -73,6 +73,10 @@ struct WalkPolicy {
     // Full status of folder entries too; when false a folder the listing names as one is only known as a
     // folder (its status is read once it is entered, see WalkFolder::stat).
     bool statFolders = true;
+    // Read the status of every folder entered (WalkFolder::stat). Off: an entered folder is only known
+    // by what its listing said (a folder, its inode number); it is still on when the policy itself needs
+    // the status (links followed, one file system, kernel views kept out, folder status).
+    bool folderStatus = true;
     // Folders read at once; more than 1 calls the visitor from several threads, never two at a time for
     // entries of one folder (a folder of many entries is still shared out: its entries' status is read by
     // several threads, their visits are made one after the other). 0: one per processor this process may

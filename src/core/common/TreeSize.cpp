@@ -46,6 +46,8 @@ uint64_t CommUti::sizeOfFileRef(const std::string& path) {
     platform::WalkPolicy policy;
     policy.followRootLink = false;
     policy.statFolders = false;
+    policy.folderStatus = false;
+    policy.enterKernelViews = true;  // measured like any folder, as du does
     policy.threads = platform::availableProcessors();
     TreeTotal total(policy.threads);
     // An unreadable folder counts 0 and a listing broken off counts what was read.

@@ -64,6 +64,7 @@ struct Folder {
     unsigned depth = 0;
     size_t entries = 0;
     bool complete = true;  // the listing was read to its end (else `error`)
+    bool hasStatus = true;  // `stat` was read from the open folder (else it is what the listing said)
     int error = 0;
 
     // Guarded by the walk's lock.
@@ -108,6 +109,8 @@ class Walk {
   public:
     Walk(const DirectoryReader& reader, const WalkPolicy& policy, WalkVisitor& visitor, std::stop_token stop)
         : reader_(reader), policy_(policy), visitor_(visitor), stop_(std::move(stop)),
+          needStatus_(policy.folderStatus || policy.statFolders || policy.followLinks || policy.oneFileSystem ||
+                      !policy.enterKernelViews),
           threads_(policy.threads ? policy.threads : availableProcessors()), budget_(descriptorBudget()) {}
 
     WalkResult run(const std::string& rootPath, void* rootCookie) {
@@ -332,7 +335,7 @@ class Walk {
         UniqueFd fd(::openat(parentFd->get(), item.name.c_str(), flags));
         parentFd.reset();
         std::optional<EntryStat> stat;
-        if (fd) stat = reader_.statOpen(fd.get());
+        if (fd) stat = needStatus_ || item.throughLink ? reader_.statOpen(fd.get()) : item.listed;
         if (!fd || !stat) {
             visitor_.unreadable(path, errno, item.cookie);
             release(&parent, worker);
@@ -349,6 +352,7 @@ class Walk {
         folder->name = std::move(item.name);
         folder->throughLink = item.throughLink;
         folder->stat = *stat;
+        folder->hasStatus = needStatus_ || item.throughLink;
         folder->cookie = item.cookie;
         folder->depth = parent.depth + 1;
         SharedFd shared = std::make_shared<UniqueFd>(std::move(fd));
@@ -422,7 +426,15 @@ class Walk {
         folder.newer = nullptr;
         (newest_ ? newest_->newer : oldest_) = &folder;
         newest_ = &folder;
-        if (++open_ > budget_) dropFd(*oldest_);
+        if (++open_ > budget_) {
+            Folder& given = *oldest_;
+            // It is checked against its status when opened again.
+            if (!given.hasStatus) {
+                if (auto stat = reader_.statOpen(given.fd->get())) given.stat = *stat;
+                given.hasStatus = true;
+            }
+            dropFd(given);
+        }
     }
 
     void touch(Folder& folder) {
@@ -467,6 +479,7 @@ class Walk {
     const WalkPolicy& policy_;
     WalkVisitor& visitor_;
     std::stop_token stop_;
+    const bool needStatus_;
     const unsigned threads_;
     const size_t budget_;
     std::unique_ptr<Folder> root_;
