@@ -17,6 +17,8 @@ const Entry kCommands[] = {
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
     {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
+    {"processes", mm::cli::runProcesses, "processes [--json] | processes quit PID... --yes"},
+    {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
 };
 
 int usage() {

@@ -55,7 +55,11 @@ void Job::State::join() {
     std::jthread finished = std::move(thread);
     joining = true;
     guard.unlock();
+    // A body waiting in mainSync for the thread that now waits for it is let go.
+    const bool onMainThread = dispatch::mainQueue().isMainThread();
+    if (onMainThread) dispatch::beginMainThreadWait();
     finished.join();
+    if (onMainThread) dispatch::endMainThreadWait();
     leave(this);
     guard.lock();
     joining = false;

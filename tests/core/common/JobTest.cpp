@@ -106,5 +106,16 @@ TEST_F(JobTest, MainSyncAnswersWhetherTheTaskRan) {
     EXPECT_FALSE(ran);
 }
 
+TEST_F(JobTest, JoiningOnTheMainThreadReleasesABodyWaitingForIt) {
+    // A screen that goes while its job waits for the GUI thread: the join must not deadlock.
+    dispatch::Receiver screen;
+    std::atomic<bool> answered{false};
+    Job job;
+    job.start([&](std::stop_token) { answered = !dispatch::mainSync(screen, [] {}); });
+    ASSERT_TRUE(queue_->waitForTask(std::chrono::seconds(10)));
+    job.stop();  // on the main thread, with the task still queued
+    EXPECT_TRUE(answered);
+}
+
 }  // namespace
 }  // namespace mm

@@ -1,6 +1,6 @@
 #pragma once
 // What the shell asks of particular modules beyond the module protocol. A module controller that has
-// the capability also derives from the matching class; the shell finds it with dynamic_cast.
+// the capability answers it from the matching ViewDelegate hook.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,9 @@ struct VolumeSummary {
     std::string mountPoint;
 };
 
-// The disk module: loads its volume list (on a background thread, right after it is created) and
-// answers the list on the GUI thread.
+// The disk module. The shell calls getallVolumes on the GUI thread right after creating it; the module
+// loads its volume list in a job of its own (stopped and joined with the module) and answers the list on
+// the GUI thread.
 class DiskVolumeSource {
   public:
     virtual ~DiskVolumeSource() = default;
