@@ -94,7 +94,7 @@ void NodeTreeOperator::unreadable(const std::string& path, int error, void* cook
 }
 
 void NodeTreeOperator::notEntered(const std::string&, platform::NotEntered, void* cookie) {
-    // A kernel view reached from the chosen folder (/proc, /sys, ...), or a folder swapped meanwhile:
+    // A kernel view reached from the chosen folder (processes, devices, ...), or a folder swapped meanwhile:
     // shown as an empty folder.
     publish({.folder = static_cast<Building*>(cookie)->node, .done = true});
 }
