@@ -185,6 +185,17 @@ class Walk {
         return true;
     }
 
+    // Wakes as many waiting threads as there are new items for (waking all for one item would have them
+    // all find nothing but the one).
+    void wake(unsigned idle, size_t items) {
+        if (idle == 0) return;
+        if (items == 1 || idle == 1) {
+            changed_.notify_one();
+        } else {
+            changed_.notify_all();
+        }
+    }
+
     // Starts one more thread when work waits that no idle thread will take. Under lock_.
     void moreHands() {
         if (started_ + 1 >= threads_ || idle_ > 0 || parts_.size() + folders_.size() < 2) return;
@@ -216,6 +227,7 @@ class Walk {
         auto shared = std::make_shared<Listing>(std::move(scratch.listing));
         scratch.listing = Listing{};
         folder.partsLeft.store(parts, std::memory_order_relaxed);
+        unsigned idle;
         {
             std::lock_guard guard(lock_);
             for (size_t p = parts - 1; p >= 1; --p) {
@@ -228,8 +240,9 @@ class Walk {
                 parts_.push_back(std::move(part));
             }
             moreHands();
+            idle = idle_;
         }
-        changed_.notify_all();
+        wake(idle, parts - 1);
         visitPart(folder, *shared, 0, kPartEntries, fd, scratch, worker);
     }
 
@@ -259,6 +272,7 @@ class Walk {
         }
         if (!scratch.enter.empty()) {
             folder.pending.fetch_add(scratch.enter.size(), std::memory_order_relaxed);
+            unsigned idle;
             {
                 std::lock_guard guard(lock_);
                 folder.waiting += scratch.enter.size();
@@ -266,8 +280,9 @@ class Walk {
                 for (auto it = scratch.enter.rbegin(); it != scratch.enter.rend(); ++it)
                     folders_.push_back(std::move(*it));
                 moreHands();
+                idle = idle_;
             }
-            changed_.notify_all();
+            wake(idle, scratch.enter.size());
         }
         if (folder.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) listed(folder, fd->get(), worker);
     }
