@@ -45,31 +45,37 @@ count=$(find "$tree" -mindepth 1 | wc -l)
 echo "checking that all tools agree on $tree ($count entries)" >&2
 non_folders=$(find "$tree" ! -type d -printf '%s\n' | awk '{s += $1} END {printf "%.0f", s}')
 folders=$(find "$tree" -type d -printf '%s\n' | awk '{s += $1} END {printf "%.0f", s}')
-with_folders=$((non_folders + folders))
-first_level() { "$1" tree "$tree" --json --depth 1 | python3 -c 'import json,sys; print(sum(n["size"] for n in json.load(sys.stdin)["nodes"]))'; }
+first_level() {
+    "$1" tree "$tree" --json --depth 1 | python3 -c '
+import json, sys
+print(sum(n["size"] for n in json.loads(sys.stdin.buffer.read().decode("utf-8", "surrogateescape"))["nodes"]))'
+}
+# The files of an ncdu-format export (ncdu and gdu write one): every entry but the folders' own.
+export_files() {
+    python3 -c '
+import json, sys
+def files(node):
+    if isinstance(node, list):
+        return sum(files(n) for n in node[1:])
+    return node.get("asize", 0)
+print(files(json.loads(open(sys.argv[1], "rb").read().decode("utf-8", "surrogateescape"))[3]))' "$1"
+}
 ncdu_json=$(mktemp)
-trap 'rm -f "$ncdu_json" /tmp/mm-compare-*.json' EXIT
+gdu_json=$(mktemp)
+trap 'rm -f "$ncdu_json" "$gdu_json" /tmp/mm-compare-*.json' EXIT
 ncdu -0 -o "$ncdu_json" "$tree"
+gdu -n -p -o "$gdu_json" "$tree" >/dev/null
 declare -A measured=(
     [tree-size]=$("$after" tree-size "$tree" | cut -f1)
     [tree-size-before]=$("$before" tree-size "$tree" | cut -f1)
     [tree]=$(first_level "$after")
     [tree-before]=$(first_level "$before")
-    [du]=$(du -sb --apparent-size "$tree" | cut -f1)
-    [gdu]=$(gdu -n -p -s -a --no-prefix "$tree" | awk '{print $1}')
-    [ncdu]=$(python3 -c '
-import json, sys
-def total(node):
-    if isinstance(node, list):
-        return node[0].get("asize", 0) + sum(total(n) for n in node[1:])
-    return node.get("asize", 0)
-print(total(json.load(open(sys.argv[1]))[3]))' "$ncdu_json")
+    [du]=$(($(du -sb --apparent-size "$tree" | cut -f1) - folders))
+    [gdu]=$(export_files "$gdu_json")
+    [ncdu]=$(export_files "$ncdu_json")
 )
-for name in tree-size tree-size-before tree tree-before; do
+for name in tree-size tree-size-before tree tree-before du gdu ncdu; do
     [ "${measured[$name]}" = "$non_folders" ] || { echo "compare.sh: $name measured ${measured[$name]}, find $non_folders" >&2; exit 1; }
-done
-for name in du gdu ncdu; do
-    [ "${measured[$name]}" = "$with_folders" ] || { echo "compare.sh: $name measured ${measured[$name]}, find $with_folders" >&2; exit 1; }
 done
 
 can_drop=no
@@ -101,11 +107,11 @@ if [ "$can_drop" = yes ]; then
         -n "gdu" "gdu -n -p $tree" >&2
 fi
 
-section=$(python3 - "$tree" "$count" "$non_folders" "$with_folders" "$(nproc)" \
+section=$(python3 - "$tree" "$count" "$non_folders" "$folders" "$(nproc)" \
     "$(lscpu | sed -n 's/^Model name: *//p' | head -1)" "$(uname -r)" "$after" "$before" "$before_commit" \
     "$runs" "$cold_runs" "$can_drop" "$one_core" "$generate" <<'PY'
 import json, os, sys
-(tree, count, files_bytes, all_bytes, cores, model, kernel, after, before, commit, runs, cold_runs, can_drop,
+(tree, count, files_bytes, folder_bytes, cores, model, kernel, after, before, commit, runs, cold_runs, can_drop,
  one_core, generate) = sys.argv[1:]
 def results(name):
     path = f"/tmp/mm-compare-{name}.json"
@@ -127,8 +133,8 @@ lines = [
     "a chain of 300 nested folders, blanks, CJK and non-UTF-8 names; sparse files)",
     f"- Command: `bench/compare.sh {after}` (before: `{before}`)",
     f"- Same bytes: tree-size and the first level of `tree --json --depth 1` (both builds) measure "
-    f"{int(files_bytes):,} bytes, the sum of `find ! -type d -printf %s`; `du -sb`, gdu (`-s -a`) and ncdu "
-    f"(its export) measure {int(all_bytes):,}, which also counts the folders' own lengths.",
+    f"{int(files_bytes):,} bytes, the sum of `find ! -type d -printf %s`; so do the files of ncdu's and "
+    f"gdu's exports (`-o`), and `du -sb --apparent-size` less the folders' own lengths ({int(folder_bytes):,} bytes).",
     "",
     "| work | before (s) | after (s) | peer (s) | after / peer | after / before |",
     "|---|---|---|---|---|---|",

@@ -262,6 +262,11 @@ TEST_F(LargeFileScreen, AScreenDestroyedWhileItsScanRunsStopsItAndGetsNothing) {
 
 // A new scan starts at the top left, however far the last tree was scrolled.
 TEST_F(LargeFileScreen, ANewScanStartsScrolledToTheStart) {
+#if defined(__SANITIZE_THREAD__)
+    // A shown tree has the (uninstrumented) Qt library load its rows' file icons on threads of its own,
+    // which the race detector cannot follow.
+    GTEST_SKIP() << "a shown tree under the race detector";
+#endif
     TreeFixture tree;
     for (int i = 0; i < 80; ++i) tree.file(std::string(120, 'n') + std::to_string(i), 10 + i);
     module_->getView()->resize(420, 300);

@@ -9,6 +9,7 @@
 
 #include "core/common/Job.h"
 #include "core/largefiles/TreeFixture.h"
+#include "support/DeepChain.h"
 
 namespace mm::largefiles {
 namespace {
@@ -113,7 +114,7 @@ TEST(TreeScan, LinksAreEntriesNotFollowed) {
 
 // Builds a chain deeper than a path may be long, with a sibling folder beside every level, using
 // descriptors (the full path could not be opened).
-void makeDeepChain(const std::string& at, int depth) {
+void makeChainWithSides(const std::string& at, int depth) {
     int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY);
     for (int level = 0; level < depth; ++level) {
         ::mkdirat(fd, "side", 0755);
@@ -133,9 +134,9 @@ void makeDeepChain(const std::string& at, int depth) {
 
 TEST(TreeScan, DeepChainsAndWideFoldersAddUp) {
     TreeFixture tree;
-    const int depth = 5000;  // beyond both the path length and the descriptors kept open
+    const int depth = mm::testing::kPastPathLimit;  // beyond the path length, and a folder waits at every level
     tree.folder("deep");
-    makeDeepChain(tree / "deep", depth);
+    makeChainWithSides(tree / "deep", depth);
     const size_t wide = 3 * NodeTreeOperator::kChunkEntries + 17;  // shown in several changes
     for (size_t i = 0; i < wide; ++i) tree.file("wide/f" + std::to_string(i), i % 7);
     tree.folder("wide/sub");
