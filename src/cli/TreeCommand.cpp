@@ -52,14 +52,13 @@ std::string absolute(const std::string& path) {
     return std::string(cwd.data()) + "/" + path;
 }
 
-// Applies the walkers' changes as they come (so they never pile up) and shows progress on stderr.
+// Waits for the walk's end, applying its changes every second on the way and showing progress on stderr.
 void scanToEnd(largefiles::EumeRoot& root) {
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
     auto lastReport = started;
     root.eumeAllRootFileNodeWithRootArr();
-    while (!root.isWalked()) {
-        root.waitUntilWalked(std::chrono::milliseconds(100));
+    while (!root.waitUntilWalked(std::chrono::seconds(1))) {
         root.applyPublished();
         if (clock::now() - lastReport >= std::chrono::seconds(1)) {
             lastReport = clock::now();
