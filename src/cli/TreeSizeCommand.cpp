@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "cli/Arguments.h"
 #include "cli/Command.h"
@@ -22,21 +24,37 @@ struct Measured {
     uint64_t bytes = 0;
 };
 
-// Sums the logical length of every entry that is not a folder, at every depth.
+// Sums the logical length of every entry that is not a folder, at every depth. The walk is shared out
+// between threads: each adds to a total of its own, and the reports of unreadable folders take turns.
 class TreeSum final : public platform::WalkVisitor {
   public:
-    platform::Descend visit(const platform::WalkFolder&, const platform::WalkEntry& entry) override {
+    explicit TreeSum(unsigned threads) : totals_(threads) {}
+
+    platform::Descend visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) override {
         if (entry.stat.isFolder()) return {.enter = true};
-        bytes += entry.stat.size;
+        totals_[folder.worker].bytes += entry.stat.size;
         return {};
     }
     void unreadable(const std::string& path, int error, void*) override {
+        std::lock_guard guard(reportLock_);
         reportPathError(path, error);
-        complete = false;
+        complete_ = false;
     }
 
-    uint64_t bytes = 0;
-    bool complete = true;
+    uint64_t bytes() const {
+        uint64_t all = 0;
+        for (const auto& t : totals_) all += t.bytes;
+        return all;
+    }
+    bool complete() const { return complete_; }
+
+  private:
+    struct alignas(64) Total {
+        uint64_t bytes = 0;
+    };
+    std::vector<Total> totals_;
+    std::mutex reportLock_;
+    bool complete_ = true;
 };
 
 // The size of `path`'s tree; false when something in it (or the path itself) could not be read.
@@ -44,11 +62,13 @@ bool measure(const std::string& path, uint64_t& bytes) {
     platform::WalkPolicy policy;
     policy.followRootLink = false;  // a link given is measured as the link it is
     policy.statFolders = false;
-    TreeSum sum;
+    policy.folderStatus = false;
+    policy.threads = platform::availableProcessors();
+    TreeSum sum(policy.threads);
     const auto& reader = platform::directoryReader();
     const platform::WalkResult walked = reader.walk(path, policy, sum);
-    bytes = sum.bytes;
-    if (walked.rootEntered) return sum.complete;
+    bytes = sum.bytes();
+    if (walked.rootEntered) return sum.complete();
     if (walked.error == ENOTDIR || walked.error == ELOOP) {
         if (const auto entry = reader.statPath(path, false)) {
             bytes = entry->size;
