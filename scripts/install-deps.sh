@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
   pkexec polkitd util-linux procps python3 sudo locales
+  dosfstools exfatprogs e2fsprogs
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then
   # Standalone tools the benchmarks compare against.

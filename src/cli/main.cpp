@@ -73,6 +73,11 @@ const std::vector<Entry>& commands() {
          "shred [--method 0-7] [--json] --yes PATH...",
          "erases the paths for good, as the shredder does",
          {{"--json"}, {"--yes"}, {"--method", Value::Text}}},
+        {"disks",
+         runDisks,
+         "disks list|smart|mount|unmount|eject|rename|erase|verify|repair ...",
+         "the disks and volumes, their health, and the disk module's operations",
+         {{"--json"}, {"--yes"}, {"--name", Value::Text}, {"--type", Value::Text}}},
     };
     return table;
 }

@@ -1,4 +1,5 @@
 #include "app/browser/InternetViewController.h"
+#include "app/disks/DiskViewController.h"
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
@@ -36,7 +37,7 @@ const std::array<ModuleRow, kModuleCount>& moduleTable() {
         {5, "大文件清理", "ic_large_file@2x.png", "large_file@2x.png", 2, make<largefiles::LagFileViewController>},
         {6, "文件擦除", "ic_shredder@2x.png", "shredder@2x.png", 2, make<shredder::FileShareController>},
         {7, "启动项", "ic_login@2x.png", "login_items@2x.png", 3, make<loginitems::StartupItemsViewController>},
-        {8, "磁盘管理", "ic_disk_usage@2x.png", "disk_usage@2x.png", 3, placeholder<8>},
+        {8, "磁盘管理", "ic_disk_usage@2x.png", "disk_usage@2x.png", 3, make<disks::DiskViewController>},
         {9, "快捷操作", "ic_swtich@2x.png", "ic_swtich@2x.png", 3, placeholder<9>},
     }};
     // clang-format on
