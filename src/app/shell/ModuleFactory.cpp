@@ -4,6 +4,7 @@
 #include "app/junk/FastCleanViewController.h"
 #include "app/largefiles/LagFileViewController.h"
 #include "app/shell/PlaceholderViewController.h"
+#include "app/uninstall/UninstallViewController.h"
 
 namespace mm::app {
 
@@ -14,7 +15,7 @@ std::unique_ptr<ViewDelegate> createModuleController(int index) {
         // A module with a screen of its own returns it here; the others are placeholders.
         case 0: return std::make_unique<FastCleanViewController>();
         case 1: return std::make_unique<PlaceholderViewController>(1);
-        case 2: return std::make_unique<PlaceholderViewController>(2);
+        case 2: return std::make_unique<uninstall::UninstallViewController>();
         case 3: return std::make_unique<PlaceholderViewController>(3);
         case 4: return std::make_unique<DuplicateViewController>();
         case 5: return std::make_unique<largefiles::LagFileViewController>();
