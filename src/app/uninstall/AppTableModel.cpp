@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPainter>
@@ -129,9 +130,9 @@ void AppTableModel::headerTitleChanged() {
 void AppNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
-    base.text.clear();
-    base.icon = QIcon();
-    QStyledItemDelegate::paint(painter, base, QModelIndex());  // background and selection only
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &base, painter, widget);  // background, selection
     painter->save();
     const QRect r = option.rect.adjusted(8, 0, -4, 0);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
