@@ -11,5 +11,6 @@ int runTreeSize(const Arguments& args);
 int runJunk(const Arguments& args);
 int runTree(const Arguments& args);
 int runDuplicates(const Arguments& args);
+int runUninstall(const Arguments& args);
 
 }  // namespace mm::cli

@@ -17,6 +17,7 @@ const Entry kCommands[] = {
     {"junk", mm::cli::runJunk, "junk scan [--json] | junk clean --yes"},
     {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
+    {"uninstall", mm::cli::runUninstall, "uninstall list [--group apps|widgets|plugins] [--json] | related BUNDLE [--json] | remove BUNDLE... --yes"},
 };
 
 int usage() {
