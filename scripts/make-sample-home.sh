@@ -119,7 +119,8 @@ for path, form, name, identifier, version, size in bundles:
                 "CFBundleShortVersionString": version}
         with open(path + "/Contents/Info.plist", "wb") as f:
             plistlib.dump(info, f, fmt=plistlib.FMT_BINARY if form == "binary" else plistlib.FMT_XML)
-file(lib + "/Safari/Blocker.safariextz", 25000)
+# Under the local library: a Safari folder in the home would tell the junk cleaner that access is granted.
+file(root + "/Library/Safari/Blocker.safariextz", 25000)
 
 # Related files of Go and Notes, and the other vendors' look-alikes.
 for path, size in [
