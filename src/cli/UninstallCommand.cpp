@@ -89,8 +89,8 @@ int list(const Arguments& args) {
         return 0;
     }
     for (const auto& item : items) {
-        std::printf("%s\t%s\t%s\t%s\n", item->name.c_str(), item->size.c_str(), item->bundleVersion.value_or("-").c_str(),
-                    jsonQuoted(item->path).c_str());
+        std::printf("%s\t%s\t%s\t%s\n", item->name.c_str(), item->size.c_str(),
+                    item->bundleVersion.value_or("-").c_str(), jsonQuoted(item->path).c_str());
     }
     return 0;
 }
@@ -99,14 +99,16 @@ int list(const Arguments& args) {
 bool isBundle(const std::string& path) {
     const auto st = platform::directoryReader().statPath(path, false);
     if (!st) {
-        std::fprintf(stderr, "mac-manager-cli: %s: %s\n", path.c_str(), std::strerror(errno ? errno : ENOENT));
+        std::fprintf(stderr, "mac-manager-cli: %s: %s\n", path.c_str(),
+                     std::strerror(errno ? errno : ENOENT));
         return false;
     }
     const std::string extension = uninstall::pathExtension(path);
     bool named = extension == uninstall::kWidgetExtension;
     for (const char* known : uninstall::kPluginExtensions) named = named || extension == known;
     if (!st->isFolder() || !named) {
-        std::fprintf(stderr, "mac-manager-cli: %s: not an application, widget or plug-in bundle\n", path.c_str());
+        std::fprintf(stderr, "mac-manager-cli: %s: not an application, widget or plug-in bundle\n",
+                     path.c_str());
         return false;
     }
     return true;
@@ -133,7 +135,8 @@ int related(const Arguments& args) {
     }
     for (size_t i = 0; i < items.size(); ++i) {
         const bool ticked = i == 0 || !items[i]->isLooseMatch;
-        std::printf("%s\t%s\t%s\n", ticked ? "[x]" : "[ ]", items[i]->size.c_str(), jsonQuoted(items[i]->path).c_str());
+        std::printf("%s\t%s\t%s\n", ticked ? "[x]" : "[ ]", items[i]->size.c_str(),
+                    jsonQuoted(items[i]->path).c_str());
     }
     return 0;
 }
@@ -178,7 +181,8 @@ int remove(const Arguments& args) {
     }
     if (bundles.empty()) return usageError();
     if (!yes) {
-        std::fputs("uninstall remove deletes the bundles and their related files; confirm with --yes\n", stderr);
+        std::fputs("uninstall remove deletes the bundles and their related files; confirm with --yes\n",
+                   stderr);
         return usageError();
     }
     for (const auto& bundle : bundles) {

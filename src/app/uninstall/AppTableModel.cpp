@@ -31,7 +31,8 @@ QIcon pathIcon(const std::string& path) {
 
 }  // namespace
 
-AppTableModel::AppTableModel(mm::uninstall::AppList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+AppTableModel::AppTableModel(mm::uninstall::AppList& list, QObject* parent)
+    : QAbstractTableModel(parent), list_(list) {}
 
 int AppTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(list_.showListArr().size());
@@ -85,7 +86,8 @@ QVariant AppTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant AppTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+        return {};
     if (section == kNameColumn) return shown(list_.headerTitle());
     return QString::fromUtf8(texts::kColumnTitles[section]);
 }
@@ -119,7 +121,8 @@ void AppTableModel::setPressedRow(int row) {
     const int previous = pressedRow_;
     pressedRow_ = row;
     for (int r : {previous, row}) {
-        if (r >= 0 && r < rowCount()) emit dataChanged(index(r, kUninstallColumn), index(r, kUninstallColumn));
+        if (r >= 0 && r < rowCount())
+            emit dataChanged(index(r, kUninstallColumn), index(r, kUninstallColumn));
     }
 }
 
@@ -127,7 +130,8 @@ void AppTableModel::headerTitleChanged() {
     emit headerDataChanged(Qt::Horizontal, kNameColumn, kNameColumn);
 }
 
-void AppNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void AppNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
     const QWidget* widget = option.widget;
@@ -144,7 +148,8 @@ void AppNameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(primaryFont);
     painter->setPen(QColor(51, 51, 51));
     const QFontMetrics metrics(primaryFont);
-    const QString name = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+    const QString name =
+        metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
     if (secondary.isEmpty()) {
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
     } else {

@@ -10,7 +10,16 @@
 
 namespace mm::app::uninstall {
 
-enum Column { kCheckBoxColumn, kNameColumn, kVersionColumn, kSizeColumn, kSystemColumn, kBundleIdColumn, kUninstallColumn, kColumnCount };
+enum Column {
+    kCheckBoxColumn,
+    kNameColumn,
+    kVersionColumn,
+    kSizeColumn,
+    kSystemColumn,
+    kBundleIdColumn,
+    kUninstallColumn,
+    kColumnCount
+};
 
 class AppTableModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -47,7 +56,8 @@ class AppTableModel final : public QAbstractTableModel {
 class AppNameDelegate final : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

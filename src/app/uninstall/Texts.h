@@ -9,7 +9,8 @@ inline constexpr const char* kRefreshButton = "刷新";
 inline constexpr const char* kSearchPlaceholder = "搜索";
 inline constexpr const char* kUninstallButton = "卸载";
 // Column identifiers in order, and the titles of the columns other than "appname".
-inline constexpr const char* kColumns[] = {"CheckBox", "appname", "version", "Size", "system", "bundleID", "uninstall"};
+inline constexpr const char* kColumns[] = {"CheckBox", "appname",  "version",  "Size",
+                                           "system",   "bundleID", "uninstall"};
 inline constexpr const char* kColumnTitles[] = {"", "", "版本", "大小", "系统", "包标识", "卸载"};
 inline constexpr const char* kUninstallCellImage = "cell_uninstall";
 inline constexpr const char* kUninstallCellHoverImage = "cell_uninstall_hover";

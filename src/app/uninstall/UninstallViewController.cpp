@@ -49,8 +49,7 @@ CheckState headerBoxState(mm::uninstall::HeaderBox box) {
 }  // namespace
 
 UninstallViewController::UninstallViewController()
-    : root_(new QWidget),
-      sizes_(receiver_, [this](const AMAppItemRef& item, const std::string& size) {
+    : root_(new QWidget), sizes_(receiver_, [this](const AMAppItemRef& item, const std::string& size) {
           item->size = size;
           model_->sizeChanged(item);
       }) {
@@ -62,7 +61,7 @@ UninstallViewController::UninstallViewController()
 UninstallViewController::~UninstallViewController() {
     scan_.stop();
     expand_.stop();
-    if (!root_->parent()) delete root_;
+    if (root_ && !root_->parent()) delete root_.data();
 }
 
 void UninstallViewController::buildView() {
@@ -80,7 +79,8 @@ void UninstallViewController::buildView() {
         segment->setCheckable(true);
         segment->setChecked(group == 0);
         segment->setStyleSheet(
-            "QPushButton { border: 1px solid rgb(78,187,71); padding: 4px 18px; color: rgb(78,187,71); background: white; }"
+            "QPushButton { border: 1px solid rgb(78,187,71); padding: 4px 18px; color: rgb(78,187,71); "
+            "background: white; }"
             "QPushButton:checked { background: rgb(78,187,71); color: white; }"
             "QPushButton:disabled { border-color: rgb(190,190,190); color: rgb(160,160,160); }");
         segments_->addButton(segment, group);
@@ -162,7 +162,8 @@ void UninstallViewController::buildView() {
     connect(header, &QHeaderView::sectionClicked, this, &UninstallViewController::didClickTableColumn);
     connect(header, &QHeaderView::geometriesChanged, this, &UninstallViewController::placeHeaderBox);
     connect(header, &QHeaderView::sectionResized, this, &UninstallViewController::placeHeaderBox);
-    connect(uninstallButton_, &QPushButton::clicked, this, &UninstallViewController::uninstallAppButtonAction);
+    connect(uninstallButton_, &QPushButton::clicked, this,
+            &UninstallViewController::uninstallAppButtonAction);
     connect(cancel, &QPushButton::clicked, this, &UninstallViewController::cancelExpansion);
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         selectRow_ = index.row();
@@ -221,7 +222,9 @@ void UninstallViewController::refButtonAction() {
         [token = receiver_.token(), this, group](std::stop_token stop) {
             mm::uninstall::scanGroup(
                 group,
-                [&](AMAppItemRef item) { dispatch::main(token, [this, group, item] { scanDelivered(group, item); }); },
+                [&](AMAppItemRef item) {
+                    dispatch::main(token, [this, group, item] { scanDelivered(group, item); });
+                },
                 stop);
         },
         receiver_,
@@ -279,8 +282,9 @@ void UninstallViewController::showSortIndicator() {
     }
     const int section = column == mm::uninstall::kSizeColumn ? kSizeColumn : kNameColumn;
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(section, indicator == mm::uninstall::SortIndicator::Ascending ? Qt::AscendingOrder
-                                                                                            : Qt::DescendingOrder);
+    header->setSortIndicator(section, indicator == mm::uninstall::SortIndicator::Ascending
+                                          ? Qt::AscendingOrder
+                                          : Qt::DescendingOrder);
 }
 
 void UninstallViewController::changeSelectAllButtonState() {

@@ -73,7 +73,8 @@ class UninstallViewController final : public QObject, public ViewDelegate, priva
     int selectRow_ = -1;
     bool expanding_ = false;
 
-    QWidget* root_;
+    // The window may be torn down before the controller; then it has already deleted the view.
+    QPointer<QWidget> root_;
     QButtonGroup* segments_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
     QLineEdit* searchField_ = nullptr;

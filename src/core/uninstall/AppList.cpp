@@ -70,7 +70,8 @@ void AppList::controlTextDidChange(const std::string& text) {
     const std::string needle = lowerCased(text);
     showListArr_.clear();
     for (const auto& item : sources_[appsType_]) {
-        if (needle.empty() || lowerCased(item->name).find(needle) != std::string::npos) showListArr_.push_back(item);
+        if (needle.empty() || lowerCased(item->name).find(needle) != std::string::npos)
+            showListArr_.push_back(item);
     }
     headerTitle_ = format(appsType_ == kApplications ? texts::kApplicationsHeader : texts::kItemsSearchHeader,
                           count(showListArr_));
@@ -80,14 +81,15 @@ void AppList::didClickTableColumn(const std::string& column) {
     if (isScan_ || (column != kSizeColumn && column != kNameColumn)) return;
     const bool ascending = isSort_;
     const bool bySize = column == kSizeColumn;
-    std::stable_sort(showListArr_.begin(), showListArr_.end(), [&](const AMAppItemRef& a, const AMAppItemRef& b) {
-        if (bySize) {
-            const uint64_t sa = CommUti::volSpaceFromString(a->size);
-            const uint64_t sb = CommUti::volSpaceFromString(b->size);
-            return ascending ? sa < sb : sa > sb;
-        }
-        return ascending ? a->name < b->name : a->name > b->name;
-    });
+    std::stable_sort(showListArr_.begin(), showListArr_.end(),
+                     [&](const AMAppItemRef& a, const AMAppItemRef& b) {
+                         if (bySize) {
+                             const uint64_t sa = CommUti::volSpaceFromString(a->size);
+                             const uint64_t sb = CommUti::volSpaceFromString(b->size);
+                             return ascending ? sa < sb : sa > sb;
+                         }
+                         return ascending ? a->name < b->name : a->name > b->name;
+                     });
     aTableColumn_ = column;
     isSort_ = !isSort_;
 }

@@ -83,7 +83,8 @@ class AppList {
     std::string searchText_;
     std::string headerTitle_;
     std::array<std::vector<AMAppItemRef>, kGroupCount> sources_;  // allApplications, widgetsArr, pluginsArr
-    std::array<std::vector<AMAppItemRef>, kGroupCount> ticked_;   // uninsatllAppArr, ...Widgts..., ...Plugets...
+    std::array<std::vector<AMAppItemRef>, kGroupCount>
+        ticked_;  // uninsatllAppArr, ...Widgts..., ...Plugets...
     std::vector<AMAppItemRef> showListArr_;
 };
 

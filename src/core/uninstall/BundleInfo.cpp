@@ -49,7 +49,8 @@ std::optional<plist::Value> readInfoDictionary(const std::string& bundlePath) {
     if (!bundle) return std::nullopt;
     platform::UniqueFd contents = reader.openFolderAt(bundle.get(), "Contents");
     if (!contents) return std::nullopt;
-    platform::UniqueFd info(::openat(contents.get(), "Info.plist", O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    platform::UniqueFd info(
+        ::openat(contents.get(), "Info.plist", O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!info) return std::nullopt;
     const auto bytes = readSmallFile(info.get());
     if (!bytes) return std::nullopt;

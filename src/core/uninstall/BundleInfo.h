@@ -19,7 +19,7 @@ std::optional<std::string> stringValue(const std::optional<plist::Value>& dictio
 // The extensions of the bundles the inventory lists: applications, widgets, and the kinds of plug-ins.
 inline constexpr const char* kApplicationExtension = "app";
 inline constexpr const char* kWidgetExtension = "wdgt";
-inline constexpr const char* kPluginExtensions[] = {"app",         "plugin",      "webplugin",  "component",
+inline constexpr const char* kPluginExtensions[] = {"app",        "plugin",      "webplugin",  "component",
                                                     "mdimporter", "qlgenerator", "dictionary", "safariextz"};
 
 // The name the file manager shows with extensions hidden: for a bundle, the last path component without

@@ -25,7 +25,10 @@ std::optional<char32_t> decode(std::string_view text, size_t at, size_t& length)
     const unsigned char first = byte(at);
     length = 1;
     if (first < 0x80) return first;
-    size_t count = first >= 0xF0 && first < 0xF5 ? 4 : first >= 0xE0 ? 3 : first >= 0xC2 && first < 0xE0 ? 2 : 0;
+    size_t count = first >= 0xF0 && first < 0xF5   ? 4
+                   : first >= 0xE0                 ? 3
+                   : first >= 0xC2 && first < 0xE0 ? 2
+                                                   : 0;
     if (count == 0 || at + count > text.size()) return std::nullopt;
     char32_t c = first & (0x7F >> count);
     for (size_t i = 1; i < count; ++i) {

@@ -32,7 +32,8 @@ void RelatedFilesSelection::toggleGroup(size_t group) {
     if (group >= groups_.size()) return;
     const auto& items = groups_[group];
     if (groupTick(group) == GroupTick::All) {
-        for (const auto& item : items) ticked_.erase(std::remove(ticked_.begin(), ticked_.end(), item), ticked_.end());
+        for (const auto& item : items)
+            ticked_.erase(std::remove(ticked_.begin(), ticked_.end(), item), ticked_.end());
         return;
     }
     for (const auto& item : items) {

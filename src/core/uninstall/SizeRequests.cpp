@@ -36,7 +36,8 @@ void SizeRequests::run(std::stop_token stop) {
             pending_.pop_front();
         }
         const std::string size = RelatedAppFilesScanner::getFileSizeItem(next.second);
-        dispatch::main(receiver_, [measured = measured_, item = std::move(next.first), size] { measured(item, size); });
+        dispatch::main(receiver_,
+                       [measured = measured_, item = std::move(next.first), size] { measured(item, size); });
     }
 }
 

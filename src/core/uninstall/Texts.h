@@ -16,7 +16,8 @@ inline constexpr const char* kTotalCount = "总共: %d项";
 inline constexpr const char* kSelectedCount = "已选择：%s/%d项";
 
 // The end of a removal: everything went, or how many items stayed (and the space freed by the rest).
-inline constexpr const char* kRemovedAll = "VelmoraMac管家已成功删除所选应用程序和所有相关文件。释放%s磁盘空间。";
+inline constexpr const char* kRemovedAll =
+    "VelmoraMac管家已成功删除所选应用程序和所有相关文件。释放%s磁盘空间。";
 inline constexpr const char* kSomeNotRemoved = "有%d项未能删除，其余项目已删除。释放%s磁盘空间。";
 
 // Log line of an item kept because another file system is mounted inside it.

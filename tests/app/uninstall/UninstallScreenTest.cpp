@@ -27,11 +27,13 @@ class UninstallScreen : public ::testing::Test {
   protected:
     UninstallScreen() : queue_(std::make_shared<dispatch::ManualQueue>()) {
         dispatch::installMainQueue(queue_);
-        go_ = UninstallFixture::bundle(fx_.root("Applications/Go.app"), UninstallFixture::appInfo("Go", "org.golang.go", "1.22"),
+        go_ = UninstallFixture::bundle(fx_.root("Applications/Go.app"),
+                                       UninstallFixture::appInfo("Go", "org.golang.go", "1.22"),
                                        InfoFormat::Binary, 3000000);
         notes_ = UninstallFixture::bundle(fx_.home("Applications/Notes.app"),
                                           UninstallFixture::appInfo("Notes", "com.vendor.notes", "4.0"));
-        UninstallFixture::bundle(fx_.root("Applications/Safari.app"), UninstallFixture::appInfo("Safari", "com.apple.Safari"));
+        UninstallFixture::bundle(fx_.root("Applications/Safari.app"),
+                                 UninstallFixture::appInfo("Safari", "com.apple.Safari"));
         UninstallFixture::bundle(fx_.root("Applications/Utilities/Bare.app"), {}, InfoFormat::None);
         goCache_ = testing::fileAt(fx_.home("Library/Caches/org.golang.go/build.bin"), 120000);
         chrome_ = testing::fileAt(fx_.home("Library/Caches/Google/Chrome/Default/data"), 900000);
@@ -86,7 +88,8 @@ TEST_F(UninstallScreen, ListFillsSizesArriveAndTheRemovalTakesOnlyTheTickedFiles
     ASSERT_TRUE(scanned());
     EXPECT_EQ(names(), (QStringList{"Notes", "Go", "Bare"}));  // the system application is not listed
     auto* model = screen_->tableView()->model();
-    EXPECT_EQ(model->headerData(kNameColumn, Qt::Horizontal).toString(), QString::fromUtf8("   应用程序（总数：3项）"));
+    EXPECT_EQ(model->headerData(kNameColumn, Qt::Horizontal).toString(),
+              QString::fromUtf8("   应用程序（总数：3项）"));
     EXPECT_EQ(cell(rowOf("Go"), kVersionColumn), "1.22");
     EXPECT_EQ(cell(rowOf("Bare"), kBundleIdColumn), "");
     EXPECT_EQ(label("countLabel"), QString::fromUtf8("总共: 3项"));
@@ -121,7 +124,8 @@ TEST_F(UninstallScreen, ListFillsSizesArriveAndTheRemovalTakesOnlyTheTickedFiles
     ASSERT_TRUE(review->progressWindow());
     ASSERT_TRUE(runUntil([&] { return review->progressWindow()->atEnd(); }));
     EXPECT_EQ(review->progressWindow()->progressValue(), 100);
-    EXPECT_TRUE(review->progressWindow()->message().startsWith(QString::fromUtf8("VelmoraMac管家已成功删除")));
+    EXPECT_TRUE(
+        review->progressWindow()->message().startsWith(QString::fromUtf8("VelmoraMac管家已成功删除")));
     shoot(review->progressWindow(), "uninstall-done.png");
     review->progressWindow()->findChild<QPushButton*>("okButton")->click();
 

@@ -47,21 +47,32 @@ TEST_F(UninstallCommand, ListJsonOfEachGroup) {
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out,
               "{\"items\":["
-              "{\"name\":\"Notes\",\"path\":\"" + h + "/Applications/Notes.app\",\"bundleID\":\"com.vendor.notes\","
-              "\"bundleVersion\":\"4.0\",\"isSystemApp\":false,\"size\":\"800.42 KB\"},"
-              "{\"name\":\"Bare\",\"path\":\"" + r + "/Applications/Bare.app\",\"bundleID\":null,"
-              "\"bundleVersion\":null,\"isSystemApp\":false,\"size\":\"50.00 KB\"},"
-              "{\"name\":\"Go\",\"path\":\"" + r + "/Applications/Go.app\",\"bundleID\":\"org.golang.go\","
-              "\"bundleVersion\":\"1.22\",\"isSystemApp\":false,\"size\":\"2.40 MB\"},"
-              "{\"name\":\"Disk Helper\",\"path\":\"" + r + "/Applications/Utilities/Disk Helper.app\","
-              "\"bundleID\":\"com.example.diskhelper\",\"bundleVersion\":\"2.3\",\"isSystemApp\":false,"
-              "\"size\":\"300.44 KB\"},"
-              "{\"name\":\"Terminal Plus\",\"path\":\"" + r + "/Applications/Utilities/Terminal Plus.app\","
-              "\"bundleID\":\"com.example.terminalplus\",\"bundleVersion\":\"1.0\",\"isSystemApp\":false,"
-              "\"size\":\"450.19 KB\"}]}\n");
+              "{\"name\":\"Notes\",\"path\":\"" +
+                  h +
+                  "/Applications/Notes.app\",\"bundleID\":\"com.vendor.notes\","
+                  "\"bundleVersion\":\"4.0\",\"isSystemApp\":false,\"size\":\"800.42 KB\"},"
+                  "{\"name\":\"Bare\",\"path\":\"" +
+                  r +
+                  "/Applications/Bare.app\",\"bundleID\":null,"
+                  "\"bundleVersion\":null,\"isSystemApp\":false,\"size\":\"50.00 KB\"},"
+                  "{\"name\":\"Go\",\"path\":\"" +
+                  r +
+                  "/Applications/Go.app\",\"bundleID\":\"org.golang.go\","
+                  "\"bundleVersion\":\"1.22\",\"isSystemApp\":false,\"size\":\"2.40 MB\"},"
+                  "{\"name\":\"Disk Helper\",\"path\":\"" +
+                  r +
+                  "/Applications/Utilities/Disk Helper.app\","
+                  "\"bundleID\":\"com.example.diskhelper\",\"bundleVersion\":\"2.3\",\"isSystemApp\":false,"
+                  "\"size\":\"300.44 KB\"},"
+                  "{\"name\":\"Terminal Plus\",\"path\":\"" +
+                  r +
+                  "/Applications/Utilities/Terminal Plus.app\","
+                  "\"bundleID\":\"com.example.terminalplus\",\"bundleVersion\":\"1.0\",\"isSystemApp\":false,"
+                  "\"size\":\"450.19 KB\"}]}\n");
     result = testing::runCli({"uninstall", "list", "--group", "widgets", "--json"});
     EXPECT_NE(result.out.find("\"name\":\"Weather\""), std::string::npos);
-    EXPECT_NE(result.out.find("\"bundleID\":\"com.apple.widget.clock\",\"bundleVersion\":\"2.0\",\"isSystemApp\":true"),
+    EXPECT_NE(result.out.find(
+                  "\"bundleID\":\"com.apple.widget.clock\",\"bundleVersion\":\"2.0\",\"isSystemApp\":true"),
               std::string::npos);  // system widgets are listed
     result = testing::runCli({"uninstall", "list", "--group", "plugins", "--json"});
     for (const char* name : {"Text", "Markdown", "Blocker", "Flash Player", "Pinyin"})
@@ -77,21 +88,23 @@ TEST_F(UninstallCommand, RelatedJsonInSearchOrderWithLookAlikesUnticked) {
         return "{\"name\":\"" + name + "\",\"path\":\"" + path + "\",\"size\":\"" + size +
                "\",\"ticked\":" + (ticked ? "true" : "false") + "}";
     };
-    EXPECT_EQ(result.out,
-              "{\"items\":[" + entry("Go", r + "/Applications/Go.app", "2.40 MB", true) + "," +
-                  entry("org.golang.go.plist", h + "/Library/Preferences/org.golang.go.plist", "0.90 KB", true) + "," +
-                  entry("org.golang.go.plist", r + "/Library/Preferences/org.golang.go.plist", "0.40 KB", true) + "," +
-                  entry("Google", r + "/Library/Caches/Google", "15.00 KB", false) + "," +
-                  entry("org.golang.go", r + "/Library/Caches/org.golang.go", "64.00 KB", true) + "," +
-                  entry("org.golang.go.savedState", h + "/Library/Saved Application State/org.golang.go.savedState",
-                        "3.00 KB", true) + "," +
-                  entry("Go", h + "/Library/Application Support/Go", "2.00 KB", true) + "," +
-                  entry("Google Chrome", h + "/Library/Application Support/Google Chrome", "180.00 KB", false) + "," +
-                  entry("GoToMeeting", r + "/Library/Application Support/GoToMeeting", "70.00 KB", false) + "," +
-                  entry("Go-1.22.dmg", h + "/Downloads/Go-1.22.dmg", "1.50 MB", true) + "," +
-                  entry("Go.growlTicket", h + "/Library/Application Support/Growl/Tickets/Go.growlTicket", "0.60 KB",
-                        true) +
-                  "]}\n");
+    EXPECT_EQ(
+        result.out,
+        "{\"items\":[" + entry("Go", r + "/Applications/Go.app", "2.40 MB", true) + "," +
+            entry("org.golang.go.plist", h + "/Library/Preferences/org.golang.go.plist", "0.90 KB", true) +
+            "," +
+            entry("org.golang.go.plist", r + "/Library/Preferences/org.golang.go.plist", "0.40 KB", true) +
+            "," + entry("Google", r + "/Library/Caches/Google", "15.00 KB", false) + "," +
+            entry("org.golang.go", r + "/Library/Caches/org.golang.go", "64.00 KB", true) + "," +
+            entry("org.golang.go.savedState", h + "/Library/Saved Application State/org.golang.go.savedState",
+                  "3.00 KB", true) +
+            "," + entry("Go", h + "/Library/Application Support/Go", "2.00 KB", true) + "," +
+            entry("Google Chrome", h + "/Library/Application Support/Google Chrome", "180.00 KB", false) +
+            "," + entry("GoToMeeting", r + "/Library/Application Support/GoToMeeting", "70.00 KB", false) +
+            "," + entry("Go-1.22.dmg", h + "/Downloads/Go-1.22.dmg", "1.50 MB", true) + "," +
+            entry("Go.growlTicket", h + "/Library/Application Support/Growl/Tickets/Go.growlTicket",
+                  "0.60 KB", true) +
+            "]}\n");
     // Only bundles are expanded: a plain folder, a missing path.
     EXPECT_EQ(testing::runCli({"uninstall", "related", h + "/Library"}).exitStatus, 1);
     EXPECT_EQ(testing::runCli({"uninstall", "related", r + "/Applications/Gone.app"}).exitStatus, 1);
@@ -105,7 +118,8 @@ TEST_F(UninstallCommand, RemoveTakesTheBundleAndItsTickedEntriesOnly) {
     EXPECT_EQ(result.exitStatus, 0) << result.out;
     const std::set<std::string> after = tree();
     std::set<std::string> gone;
-    std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::inserter(gone, gone.end()));
+    std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
+                        std::inserter(gone, gone.end()));
     EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));  // nothing new
     // Each removed top entry with everything below it, and nothing else.
     const std::vector<std::string> removedTops = {
@@ -119,9 +133,9 @@ TEST_F(UninstallCommand, RemoveTakesTheBundleAndItsTickedEntriesOnly) {
         home_ + "/Library/Application Support/Growl/Tickets/Go.growlTicket",
     };
     for (const auto& path : gone) {
-        const bool expected = std::any_of(removedTops.begin(), removedTops.end(), [&](const std::string& top) {
-            return path == top || path.rfind(top + "/", 0) == 0;
-        });
+        const bool expected =
+            std::any_of(removedTops.begin(), removedTops.end(),
+                        [&](const std::string& top) { return path == top || path.rfind(top + "/", 0) == 0; });
         EXPECT_TRUE(expected) << "removed: " << path;
     }
     for (const auto& top : removedTops) EXPECT_TRUE(gone.count(top)) << "kept: " << top;

@@ -31,15 +31,16 @@ class AppListTest : public ::testing::Test {
         list.endScan();
     }
 
-    std::vector<AMAppItemRef> apps = {item("Mail Helper", "2.00 MB"), item("Go", "500.00 KB"), item("notes", "0KB"),
-                                      item("Google Chrome", "1.20 GB")};
+    std::vector<AMAppItemRef> apps = {item("Mail Helper", "2.00 MB"), item("Go", "500.00 KB"),
+                                      item("notes", "0KB"), item("Google Chrome", "1.20 GB")};
     AMAppItemRef clock = item("Clock");
     AMAppItemRef flash = item("Flash");
     AppList list;
 };
 
 TEST_F(AppListTest, TheScanFillsGroupZeroAndCountsIt) {
-    EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"Mail Helper", "Go", "notes", "Google Chrome"}));
+    EXPECT_EQ(names(list.showListArr()),
+              (std::vector<std::string>{"Mail Helper", "Go", "notes", "Google Chrome"}));
     EXPECT_EQ(list.headerTitle(), "   应用程序（总数：4项）");
     EXPECT_EQ(list.source(kWidgets).size(), 1u);
     EXPECT_EQ(list.changeSelectAllButtonState().countLabel, "总共: 4项");
@@ -84,18 +85,22 @@ TEST_F(AppListTest, SortBySizeThenNameWithIndicators) {
     list.didClickTableColumn("version");
     EXPECT_EQ(list.sortColumn(), "");
     list.didClickTableColumn(kSizeColumn);
-    EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"Google Chrome", "Mail Helper", "Go", "notes"}));
+    EXPECT_EQ(names(list.showListArr()),
+              (std::vector<std::string>{"Google Chrome", "Mail Helper", "Go", "notes"}));
     EXPECT_EQ(list.sortIndicator(kSizeColumn), SortIndicator::Descending);
     list.didClickTableColumn(kSizeColumn);
-    EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"notes", "Go", "Mail Helper", "Google Chrome"}));
+    EXPECT_EQ(names(list.showListArr()),
+              (std::vector<std::string>{"notes", "Go", "Mail Helper", "Google Chrome"}));
     EXPECT_EQ(list.sortIndicator(kSizeColumn), SortIndicator::Ascending);
     list.didClickTableColumn(kNameColumn);  // the direction goes on alternating across columns
-    EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"notes", "Mail Helper", "Google Chrome", "Go"}));
+    EXPECT_EQ(names(list.showListArr()),
+              (std::vector<std::string>{"notes", "Mail Helper", "Google Chrome", "Go"}));
     EXPECT_EQ(list.sortIndicator(kNameColumn), SortIndicator::Descending);
     EXPECT_EQ(list.sortIndicator(kSizeColumn), SortIndicator::None);
     // The source keeps scan order.
     list.controlTextDidChange("");
-    EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"Mail Helper", "Go", "notes", "Google Chrome"}));
+    EXPECT_EQ(names(list.showListArr()),
+              (std::vector<std::string>{"Mail Helper", "Go", "notes", "Google Chrome"}));
     // Not while a scan runs.
     list.beginRefresh();
     list.didClickTableColumn(kSizeColumn);
@@ -144,7 +149,8 @@ TEST_F(AppListTest, AfterRemovalGoneBundlesLeaveKeptOnesStay) {
     list.controlTextDidChange("go");
     const std::vector<AMAppItemRef> removed = {apps[0], apps[1], apps[3]};
     // Google Chrome's bundle was unticked in the review (or failed): it is still on disk.
-    list.completeCleanRelatedFiles(removed, false, [&](const std::string& path) { return path == apps[3]->path; });
+    list.completeCleanRelatedFiles(removed, false,
+                                   [&](const std::string& path) { return path == apps[3]->path; });
     EXPECT_EQ(names(list.showListArr()), (std::vector<std::string>{"notes", "Google Chrome"}));
     EXPECT_TRUE(list.ticked(kApplications).empty());
     EXPECT_EQ(list.searchText(), "go");  // the whole group shows despite the search text

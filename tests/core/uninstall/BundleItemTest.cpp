@@ -35,21 +35,38 @@ TEST(BundleItem, FieldsFromTheInformationDictionary) {
          "org.bin", "3", false},
         {"system", "Safari.app", UninstallFixture::appInfo("Safari", "com.apple.Safari"), InfoFormat::Binary,
          "Safari", "com.apple.Safari", "1.0", true},
-        {"almost system", "Apple.app", UninstallFixture::appInfo("Apple", "com.applesauce.x"), InfoFormat::Xml,
-         "Apple", "com.applesauce.x", "1.0", false},
+        {"almost system", "Apple.app", UninstallFixture::appInfo("Apple", "com.applesauce.x"),
+         InfoFormat::Xml, "Apple", "com.applesauce.x", "1.0", false},
         {"no Info.plist", "Bare.app", {}, InfoFormat::None, "Bare", std::nullopt, std::nullopt, false},
         {"malformed", "Broken.app", {}, InfoFormat::Malformed, "Broken", std::nullopt, std::nullopt, false},
-        {"keys missing", "Empty.app", {{"CFBundleName", plist::Value("Empty")}}, InfoFormat::Xml, "Empty",
-         std::nullopt, std::nullopt, false},
-        {"keys of the wrong type", "Odd.app",
+        {"keys missing",
+         "Empty.app",
+         {{"CFBundleName", plist::Value("Empty")}},
+         InfoFormat::Xml,
+         "Empty",
+         std::nullopt,
+         std::nullopt,
+         false},
+        {"keys of the wrong type",
+         "Odd.app",
          {{"CFBundleIdentifier", plist::Value(42)}, {"CFBundleShortVersionString", plist::Value(1.5)}},
-         InfoFormat::Binary, "Odd", std::nullopt, std::nullopt, false},
-        {"not a dictionary at the top", "Array.app", {}, InfoFormat::Xml, "Array", std::nullopt, std::nullopt,
+         InfoFormat::Binary,
+         "Odd",
+         std::nullopt,
+         std::nullopt,
+         false},
+        {"not a dictionary at the top",
+         "Array.app",
+         {},
+         InfoFormat::Xml,
+         "Array",
+         std::nullopt,
+         std::nullopt,
          false},
         {"name not UTF-8", "Caf\xe9.app", UninstallFixture::appInfo("Cafe", "com.cafe"), InfoFormat::Xml,
          "Caf\xe9", "com.cafe", "1.0", false},
-        {"plug-in", "Preview.qlgenerator", UninstallFixture::appInfo("P", "com.p"), InfoFormat::Xml, "Preview",
-         "com.p", "1.0", false},
+        {"plug-in", "Preview.qlgenerator", UninstallFixture::appInfo("P", "com.p"), InfoFormat::Xml,
+         "Preview", "com.p", "1.0", false},
     };
     UninstallFixture fx;
     for (const auto& c : cases) {
@@ -74,8 +91,8 @@ TEST(BundleItem, FieldsFromTheInformationDictionary) {
 
 TEST(BundleItem, SizeNowOrLater) {
     UninstallFixture fx;
-    const std::string path = UninstallFixture::bundle(fx.root("Applications/S.app"),
-                                                      UninstallFixture::appInfo("S", "com.s"), InfoFormat::Xml, 2500000);
+    const std::string path = UninstallFixture::bundle(
+        fx.root("Applications/S.app"), UninstallFixture::appInfo("S", "com.s"), InfoFormat::Xml, 2500000);
     const auto infoBytes = std::filesystem::file_size(path + "/Contents/Info.plist");
     EXPECT_EQ(RelatedAppFilesScanner::constructItem(path, 0)->size, "0KB");
     EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(path, 0)->size,
@@ -100,7 +117,8 @@ TEST(BundleItem, LinksAreNotFollowedToAnotherDictionary) {
         EXPECT_EQ(item->bundleVersion, std::nullopt);
     }
     // The link itself is what a removal would take: its size is the link's own.
-    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(linked, 0)->size, CommUti::convertVolSpace(other.size()));
+    EXPECT_EQ(RelatedAppFilesScanner::aConstructItem(linked, 0)->size,
+              CommUti::convertVolSpace(other.size()));
 }
 
 TEST(BundleItem, OversizedAndSpecialDictionariesAreNotRead) {

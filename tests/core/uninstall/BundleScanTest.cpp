@@ -23,9 +23,11 @@ TEST(BundleScan, ApplicationsAtEveryDepthButNeverInsideABundle) {
     const auto info = [](const char* id) { return UninstallFixture::appInfo("x", id); };
     const std::string b = UninstallFixture::bundle(fx.root("Applications/B.app"), info("com.b"));
     const std::string a = UninstallFixture::bundle(fx.root("Applications/A.app"), info("com.a"));
-    const std::string util = UninstallFixture::bundle(fx.root("Applications/Utilities/Tool.app"), info("com.t"));
+    const std::string util =
+        UninstallFixture::bundle(fx.root("Applications/Utilities/Tool.app"), info("com.t"));
     const std::string mine = UninstallFixture::bundle(fx.home("Applications/Mine.app"), info("com.mine"));
-    const std::string dev = UninstallFixture::bundle(fx.root("Developer/Applications/Dev.app"), info("com.dev"));
+    const std::string dev =
+        UninstallFixture::bundle(fx.root("Developer/Applications/Dev.app"), info("com.dev"));
     // Inside a bundle, even a bundle is not listed; a system application is left out.
     UninstallFixture::bundle(a + "/Contents/Helpers/Helper.app", info("com.a.helper"));
     UninstallFixture::bundle(fx.root("Applications/Safari.app"), info("com.apple.Safari"));
@@ -65,7 +67,8 @@ TEST(BundleScan, MissingUnreadableAndStoppedYieldNothing) {
     std::stop_source stop;
     stop.request_stop();
     int count = 0;
-    uninstall::scanGroup(uninstall::kApplications, [&](AMAppItemRef) { ++count; }, stop.get_token());
+    uninstall::scanGroup(
+        uninstall::kApplications, [&](AMAppItemRef) { ++count; }, stop.get_token());
     EXPECT_EQ(count, 0);
 }
 

@@ -64,7 +64,9 @@ class RelatedFiles : public ::testing::Test {
     std::string app(const std::string& fileName, const plist::Dictionary& info) {
         return UninstallFixture::bundle(fx.root("Applications/" + fileName), info);
     }
-    std::string prefs(const std::string& name) { return testing::fileAt(fx.home("Library/Preferences/" + name), 10); }
+    std::string prefs(const std::string& name) {
+        return testing::fileAt(fx.home("Library/Preferences/" + name), 10);
+    }
 
     UninstallFixture fx;
 };
@@ -112,7 +114,9 @@ TEST_F(RelatedFiles, WhenTheBundleStandsAlone) {
     prefs("com.lonely.plist");
     const std::vector<Case> cases = {
         {"no identifier", {{"CFBundleName", plist::Value("Lonely")}}, 1},
-        {"identifier of one space", {{"CFBundleName", plist::Value("Lonely")}, {"CFBundleIdentifier", " "}}, 1},
+        {"identifier of one space",
+         {{"CFBundleName", plist::Value("Lonely")}, {"CFBundleIdentifier", " "}},
+         1},
         {"empty identifier", {{"CFBundleName", plist::Value("Lonely")}, {"CFBundleIdentifier", ""}}, 1},
         {"no name at all", {{"CFBundleIdentifier", plist::Value("com.lonely")}}, 1},
         {"empty name, executable instead",
@@ -143,8 +147,9 @@ TEST_F(RelatedFiles, LookAlikesAreListedButNotTicked) {
     testing::folderAt(fx.home("Library/Application Support/Notes"));
     testing::fileAt(fx.home("Library/Preferences/org.golang.go.plist"), 5);
 
-    std::vector<std::vector<AMAppItemRef>> groups = {RelatedAppFilesScanner::relatedFilesToApplicationAtPath(go),
-                                                     RelatedAppFilesScanner::relatedFilesToApplicationAtPath(notes)};
+    std::vector<std::vector<AMAppItemRef>> groups = {
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(go),
+        RelatedAppFilesScanner::relatedFilesToApplicationAtPath(notes)};
     uninstall::RelatedFilesSelection review;
     review.setAllRelaltedFiles(groups);
     std::vector<std::pair<std::string, bool>> seen;
@@ -186,11 +191,12 @@ TEST_F(RelatedFiles, PlantedLinksAreListedAsLinksAndEntriesOnce) {
     const auto items = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(bundle);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[1]->path, cacheLink);
-    EXPECT_EQ(items[1]->size, CommUti::convertVolSpace(fx.home("Documents").size()));  // the link's own length
+    EXPECT_EQ(items[1]->size,
+              CommUti::convertVolSpace(fx.home("Documents").size()));  // the link's own length
     EXPECT_EQ(items[2]->path, support);
     // A bundle reached again through the Downloads search is listed once.
-    const std::string downloaded = UninstallFixture::bundle(fx.home("Downloads/Dl.app"),
-                                                            UninstallFixture::appInfo("Dl", "com.dl"));
+    const std::string downloaded =
+        UninstallFixture::bundle(fx.home("Downloads/Dl.app"), UninstallFixture::appInfo("Dl", "com.dl"));
     EXPECT_EQ(RelatedAppFilesScanner::relatedFilesToApplicationAtPath(downloaded).size(), 1u);
     // An entry matched by the name and again by the identifier is listed once.
     const std::string same = app("Same.app", UninstallFixture::appInfo("same", "same"));

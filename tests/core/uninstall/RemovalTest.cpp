@@ -33,7 +33,8 @@ AMAppItemRef sized(const std::string& path, const std::string& size) {
 TEST(RemovalProgressTest, PercentagesAndTheEndMessage) {
     RemovalProgress four(4);
     std::vector<int> percents;
-    for (int i = 0; i < 4; ++i) percents.push_back(four.record(sized("/x" + std::to_string(i), "1.00 KB"), true));
+    for (int i = 0; i < 4; ++i)
+        percents.push_back(four.record(sized("/x" + std::to_string(i), "1.00 KB"), true));
     EXPECT_EQ(percents, (std::vector<int>{25, 50, 75, 100}));
     EXPECT_TRUE(four.finished());
     EXPECT_EQ(four.endMessage(), "VelmoraMac管家已成功删除所选应用程序和所有相关文件。释放4.00 KB磁盘空间。");
@@ -49,7 +50,8 @@ TEST(RemovalProgressTest, PercentagesAndTheEndMessage) {
 
     // Stopped before the last two were reported: they were not removed.
     RemovalProgress stopped(3);
-    const std::vector<AMAppItemRef> sent = {sized("/a", "1.00 KB"), sized("/b", "1.00 KB"), sized("/c", "1.00 KB")};
+    const std::vector<AMAppItemRef> sent = {sized("/a", "1.00 KB"), sized("/b", "1.00 KB"),
+                                            sized("/c", "1.00 KB")};
     stopped.record(sent[0], true);
     stopped.markUnreported(sent);
     EXPECT_EQ(stopped.failed(), (std::vector<AMAppItemRef>{sent[1], sent[2]}));
@@ -68,7 +70,8 @@ RemovalRun removeAll(RelatedFilesRemoval& removal, const std::vector<AMAppItemRe
     dispatch::Receiver receiver;
     RemovalRun run;
     removal.executeDelete(
-        items, receiver, [&](const AMAppItemRef& item, bool removed) { run.outcomes.emplace_back(item->path, removed); },
+        items, receiver,
+        [&](const AMAppItemRef& item, bool removed) { run.outcomes.emplace_back(item->path, removed); },
         [&] { run.ended = true; });
     while (!run.ended) {
         queue->waitForTask(std::chrono::seconds(5));
@@ -112,8 +115,9 @@ TEST(RelatedFilesRemovalTest, DeliveriesToAGoneReceiverAreDropped) {
     RelatedFilesRemoval removal;
     {
         dispatch::Receiver receiver;
-        removal.executeDelete({sized(file, "0.00 KB")}, receiver, [&](const AMAppItemRef&, bool) { ++delivered; },
-                              [&] { ++delivered; });
+        removal.executeDelete(
+            {sized(file, "0.00 KB")}, receiver, [&](const AMAppItemRef&, bool) { ++delivered; },
+            [&] { ++delivered; });
         removal.join();
     }
     queue->drain();
@@ -135,8 +139,10 @@ int removeWithMountsInside(const UninstallFixture& fx, const std::string& cache,
     testing::fileAt(cache + "/volume/disk-image-data", 10);
     testing::fileAt(bundle + "/on-the-volume", 10);
     RelatedFilesRemoval removal;
-    const RemovalRun run = removeAll(removal, {sized(cache, "1.00 KB"), sized(bundle, "1.00 KB"), sized(plain, "1.00 KB")});
-    const std::vector<std::pair<std::string, bool>> expected = {{cache, false}, {bundle, false}, {plain, true}};
+    const RemovalRun run =
+        removeAll(removal, {sized(cache, "1.00 KB"), sized(bundle, "1.00 KB"), sized(plain, "1.00 KB")});
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {cache, false}, {bundle, false}, {plain, true}};
     if (run.outcomes != expected) return 1;
     if (!existsAt(cache + "/volume/disk-image-data") || !existsAt(cache + "/before")) return 2;
     if (!existsAt(bundle + "/on-the-volume")) return 3;
@@ -159,7 +165,8 @@ TEST(RelatedFilesRemovalTest, NothingIsRemovedAcrossAMountPoint) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "no right to mount here";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 outcomes, 2 mounted contents touched, 3 volume at bundle, 4 plain kept";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1 outcomes, 2 mounted contents touched, 3 volume at bundle, 4 plain kept";
 }
 
 // In the child running as an ordinary user the fake's "administrator" regains root for the removal.
@@ -186,10 +193,13 @@ TEST(RelatedFilesRemovalTest, RootOwnedBundlesGoAfterOneConsentAndAStopLeavesThe
         std::string r;
         {
             RelatedFilesRemoval removal;
-            const RemovalRun run = removeAll(removal, {sized(first, "1.00 KB"), sized(cache, "1.00 KB"), sized(second, "1.00 KB")});
-            const std::vector<std::pair<std::string, bool>> expected = {{first, true}, {cache, true}, {second, true}};
+            const RemovalRun run = removeAll(
+                removal, {sized(first, "1.00 KB"), sized(cache, "1.00 KB"), sized(second, "1.00 KB")});
+            const std::vector<std::pair<std::string, bool>> expected = {
+                {first, true}, {cache, true}, {second, true}};
             if (run.outcomes != expected) r += "outcomes; ";
-            if (authority->consentRequests != 1) r += "consents " + std::to_string(authority->consentRequests) + "; ";
+            if (authority->consentRequests != 1)
+                r += "consents " + std::to_string(authority->consentRequests) + "; ";
             if (existsAt(first) || existsAt(second) || existsAt(cache)) r += "kept; ";
         }
         // A stop asked for while the first item is being removed: the next one is not touched.
