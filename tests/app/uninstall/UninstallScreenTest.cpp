@@ -115,6 +115,9 @@ TEST_F(UninstallScreen, ListFillsSizesArriveAndTheRemovalTakesOnlyTheTickedFiles
     EXPECT_TRUE(group->child(1)->text(1).startsWith(QString::fromUtf8("Google（名称相近")));
     EXPECT_FALSE(review->selection().isTicked(review->selection().allRelaltedFiles()[0][1]));
     EXPECT_EQ(review->selection().selectDeletePath().size(), 2u);
+    // The group's size is the sum of its entries' size texts, the bundle's included.
+    EXPECT_EQ(group->child(0)->text(2), "3.00 MB");
+    EXPECT_EQ(group->text(2), "4.02 MB");
     review->resize(620, 440);
     shoot(review, "uninstall-review.png");
 

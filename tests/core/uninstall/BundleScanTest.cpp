@@ -1,8 +1,10 @@
 // The inventory walks: what counts as a bundle in each group, where the walk goes and where it does not.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/uninstall/BundleScan.h"
 #include "core/uninstall/UninstallFixture.h"
+#include "support/OrdinaryUser.h"
 
 namespace mm {
 namespace {
@@ -60,7 +62,23 @@ TEST(BundleScan, WidgetsAndPluginsKeepSystemOnes) {
     EXPECT_EQ(scanned(uninstall::kPlugins), plugins);
 }
 
-TEST(BundleScan, MissingUnreadableAndStoppedYieldNothing) {
+TEST(BundleScan, AnUnreadableFolderIsSkippedAndTheRestListed) {
+    UninstallFixture fx;
+    ::chmod(fx.dir.path().c_str(), 0755);
+    const std::string a =
+        UninstallFixture::bundle(fx.root("Applications/A.app"), UninstallFixture::appInfo("A", "com.a"));
+    UninstallFixture::bundle(fx.root("Applications/Locked/B.app"), UninstallFixture::appInfo("B", "com.b"));
+    ::chmod(fx.root("Applications/Locked").c_str(), 0);
+    auto result = testing::runAsOrdinaryUser([&] {
+        const auto found = scanned(uninstall::kApplications);
+        return found == std::vector<std::string>{a} ? std::string() : "found " + std::to_string(found.size());
+    });
+    ::chmod(fx.root("Applications/Locked").c_str(), 0755);
+    if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*result, "");
+}
+
+TEST(BundleScan, MissingAndStoppedYieldNothing) {
     UninstallFixture fx;
     EXPECT_TRUE(scanned(uninstall::kApplications).empty());
     UninstallFixture::bundle(fx.root("Applications/A.app"), UninstallFixture::appInfo("A", "com.a"));

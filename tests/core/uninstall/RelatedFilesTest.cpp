@@ -188,12 +188,13 @@ TEST_F(RelatedFiles, PlantedLinksAreListedAsLinksAndEntriesOnce) {
     const std::string cacheLink = testing::linkAt(fx.home("Documents"), fx.home("Library/Caches/com.foo"));
     const std::string support = testing::folderAt(fx.home("Library/Application Support/Foo"));
     testing::fileAt(support + "/data", 700);
+    const std::string odd = prefs("com.foo.\xff\xfe.plist");  // a name that is not UTF-8 is found exactly
     const auto items = RelatedAppFilesScanner::relatedFilesToApplicationAtPath(bundle);
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[1]->path, cacheLink);
-    EXPECT_EQ(items[1]->size,
-              CommUti::convertVolSpace(fx.home("Documents").size()));  // the link's own length
-    EXPECT_EQ(items[2]->path, support);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1]->path, odd);
+    EXPECT_EQ(items[2]->path, cacheLink);
+    EXPECT_EQ(items[2]->size, CommUti::convertVolSpace(fx.home("Documents").size()));  // the link's own length
+    EXPECT_EQ(items[3]->path, support);
     // A bundle reached again through the Downloads search is listed once.
     const std::string downloaded =
         UninstallFixture::bundle(fx.home("Downloads/Dl.app"), UninstallFixture::appInfo("Dl", "com.dl"));
