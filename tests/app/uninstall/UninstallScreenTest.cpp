@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -15,6 +16,7 @@
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
 #include "core/uninstall/UninstallFixture.h"
+#include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm::app::uninstall {
 namespace {
@@ -167,6 +169,36 @@ TEST_F(UninstallScreen, ACancelledReviewDeletesNothingAndAnUntickedBundleKeepsIt
     EXPECT_TRUE(existsAt(notes_));
     EXPECT_FALSE(existsAt(notesSupport_));
     EXPECT_EQ(names(), (QStringList{"Notes", "Go", "Bare"}));  // the whole group, despite the search text
+}
+
+TEST_F(UninstallScreen, TwoOfFiveFailingIsSaidAndOnlyThreeCountAsFreed) {
+    ASSERT_TRUE(scanned());
+    platform::ScopedFakeAdminAuthority authority;
+    authority->refuse = true;
+    // A path below a file can be removed by nobody, not even with the administrator's consent.
+    const std::string blocker = testing::fileAt(fx_.home("blocker"), 1);
+    const auto entry = [](const std::string& path, const char* size) {
+        auto item = std::make_shared<AMAppItem>();
+        item->path = path;
+        item->name = path.substr(path.rfind('/') + 1);
+        item->size = size;
+        return item;
+    };
+    std::vector<AMAppItemRef> group = {
+        entry(testing::fileAt(fx_.home("a"), 1), "1.00 MB"), entry(blocker + "/x", "5.00 GB"),
+        entry(testing::fileAt(fx_.home("b"), 1), "2.00 MB"), entry(blocker + "/y", "6.00 GB"),
+        entry(testing::fileAt(fx_.home("c"), 1), "3.00 MB")};
+    AMRelatedFilesWindowController review(screen_->getView());
+    review.setAllRelaltedFiles({group});
+    review.doRemove();
+    ASSERT_TRUE(runUntil([&] { return review.progressWindow() && review.progressWindow()->atEnd(); }));
+    EXPECT_EQ(review.progressWindow()->message(),
+              QString::fromUtf8("有2项未能删除，其余项目已删除。释放6.00 MB磁盘空间。"));
+    auto* notRemoved = review.progressWindow()->findChild<QListWidget*>("notRemovedList");
+    ASSERT_EQ(notRemoved->count(), 2);
+    EXPECT_EQ(notRemoved->item(0)->text().toStdString(), blocker + "/x");
+    review.progressWindow()->resize(460, 260);
+    shoot(review.progressWindow(), "uninstall-failed.png");
 }
 
 TEST_F(UninstallScreen, ClosingTheScreenDuringItsScanDeliversNothing) {
