@@ -96,14 +96,22 @@ TEST_F(UninstallScreen, ListFillsSizesArriveAndTheRemovalTakesOnlyTheTickedFiles
     EXPECT_EQ(cell(rowOf("Bare"), kBundleIdColumn), "");
     EXPECT_EQ(label("countLabel"), QString::fromUtf8("总共: 3项"));
 
-    // Showing the rows measures them, one cell at a time.
+    // Showing the rows measures them, one cell at a time. Under the race detector the rows' sizes are
+    // asked for as painting asks for them: Qt scales the file icons on threads of its own, which the
+    // detector cannot see synchronised.
+#if defined(__SANITIZE_THREAD__)
+    for (int row = 0; row < model->rowCount(); ++row) model->index(row, kSizeColumn).data();
+#else
     screen_->getView()->grab();
+#endif
     ASSERT_TRUE(runUntil([&] { return cell(rowOf("Go"), kSizeColumn) != "0KB"; }));
     EXPECT_TRUE(cell(rowOf("Go"), kSizeColumn).startsWith("3.00 MB"));
     screen_->didClickTableColumn(kSizeColumn);
     EXPECT_EQ(names().front(), "Go");
     EXPECT_EQ(screen_->tableView()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+#if !defined(__SANITIZE_THREAD__)
     shoot(screen_->getView(), "uninstall-list.png");
+#endif
 
     screen_->clickButtonAction(rowOf("Go"));
     EXPECT_TRUE(label("countLabel").contains("1</span>/3"));
