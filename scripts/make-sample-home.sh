@@ -78,6 +78,155 @@ file "$support/Steam/steamapps/common/game.bin" 100
 
 echo "MM_ROOT=$root HOME=$home USER=$user"
 
+# ---- Browser privacy cleaner: browser bundles and profiles with each browser's own files -------------
+# Real SQLite databases (made with Python's sqlite3) with the browsers' tables and a few rows, session and
+# cache files in the profiles; with MM_SAMPLE_SAFARI=1 also Safari's folder (History.db, its property lists,
+# local storage). Both are held back by default because the junk cleaner reads this sample too: its
+# expectations count no browser folder in ~/Library/Caches, and an existing ~/Library/Safari tells it that
+# Full Disk Access was granted. Nothing is printed: the line above is the script's answer.
+for app in "Safari" "Google Chrome" "Firefox" "Opera"; do
+    mkdir -p "$root/Applications/$app.app/Contents/Resources"
+    cat >"$root/Applications/$app.app/Contents/Info.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleName</key><string>$app</string></dict></plist>
+PLIST
+done
+python3 - "$home" <<'PYTHON'
+import os, plistlib, sqlite3, sys
+
+home = sys.argv[1]
+lib = os.path.join(home, "Library")
+chrome = os.path.join(lib, "Application Support/Google/Chrome/Default")
+opera = os.path.join(lib, "Application Support/com.operasoftware.Opera")
+firefox = os.path.join(lib, "Application Support/Firefox/Profiles/k3x9q2.default")
+safari = os.path.join(lib, "Safari")
+
+def database(path, script, rows):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    db = sqlite3.connect(path)
+    db.executescript(script)
+    for table, values in rows:
+        for row in values:
+            db.execute("INSERT INTO %s VALUES (%s)" % (table, ",".join("?" * len(row))), row)
+    db.commit()
+    db.close()
+
+def blob(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"x" * size)
+
+HISTORY = """
+CREATE TABLE urls(id INTEGER PRIMARY KEY AUTOINCREMENT, url LONGVARCHAR, title LONGVARCHAR,
+  visit_count INTEGER DEFAULT 0 NOT NULL, typed_count INTEGER DEFAULT 0 NOT NULL,
+  last_visit_time INTEGER NOT NULL, hidden INTEGER DEFAULT 0 NOT NULL);
+CREATE TABLE visits(id INTEGER PRIMARY KEY, url INTEGER NOT NULL, visit_time INTEGER NOT NULL,
+  from_visit INTEGER, transition INTEGER DEFAULT 0 NOT NULL, segment_id INTEGER);
+CREATE TABLE downloads(id INTEGER PRIMARY KEY, guid VARCHAR NOT NULL, current_path LONGVARCHAR NOT NULL,
+  target_path LONGVARCHAR NOT NULL, start_time INTEGER NOT NULL, received_bytes INTEGER NOT NULL,
+  total_bytes INTEGER NOT NULL, state INTEGER NOT NULL);
+CREATE TABLE downloads_url_chains(id INTEGER NOT NULL, chain_index INTEGER NOT NULL, url LONGVARCHAR NOT NULL,
+  PRIMARY KEY (id, chain_index));
+CREATE TABLE keyword_search_terms(keyword_id INTEGER NOT NULL, url_id INTEGER NOT NULL,
+  term LONGVARCHAR NOT NULL, normalized_term LONGVARCHAR NOT NULL);
+CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);
+"""
+COOKIES = """
+CREATE TABLE cookies(creation_utc INTEGER NOT NULL, host_key TEXT NOT NULL, name TEXT NOT NULL,
+  value TEXT NOT NULL, encrypted_value BLOB DEFAULT '', path TEXT NOT NULL, expires_utc INTEGER NOT NULL,
+  is_secure INTEGER NOT NULL, is_httponly INTEGER NOT NULL);
+CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);
+"""
+LOGINS = """
+CREATE TABLE logins(origin_url VARCHAR NOT NULL, action_url VARCHAR, username_element VARCHAR,
+  username_value VARCHAR, password_element VARCHAR, password_value BLOB, signon_realm VARCHAR NOT NULL);
+CREATE TABLE meta(key LONGVARCHAR NOT NULL UNIQUE PRIMARY KEY, value LONGVARCHAR);
+"""
+
+def chromium_history(path, pages, downloads, searches):
+    t = 13350000000000000
+    database(path, HISTORY, [
+        ("urls", [(i, "https://www.example.com/page%d" % i, "页面 %d" % i, 2, 0, t + i, 0) for i in range(1, pages + 1)]),
+        ("visits", [(i, i, t + i, 0, 805306368, 0) for i in range(1, pages + 1)]),
+        ("downloads", [(i, "guid-%d" % i, "/Users/x/Downloads/f%d.zip" % i, "/Users/x/Downloads/f%d.zip" % i,
+                        t, 1000, 1000, 1) for i in range(1, downloads + 1)]),
+        ("downloads_url_chains", [(i, 0, "https://dl.example.com/f%d.zip" % i) for i in range(1, downloads + 1)]),
+        ("keyword_search_terms", [(2, i, "查询%d" % i, "查询%d" % i) for i in range(1, searches + 1)]),
+        ("meta", [("version", "53")]),
+    ])
+
+chromium_history(os.path.join(chrome, "History"), 12, 3, 4)
+database(os.path.join(chrome, "Network/Cookies"), COOKIES,
+         [("cookies", [(i, ".example.com", "c%d" % i, "v", b"", "/", 0, 1, 1) for i in range(1, 9)]),
+          ("meta", [("version", "21")])])
+database(os.path.join(chrome, "Login Data"), LOGINS,
+         [("logins", [("https://mail.example.com/", "", "user", "me%d" % i, "pw", b"\x00", "https://mail.example.com/")
+                      for i in range(1, 3)]), ("meta", [("version", "40")])])
+blob(os.path.join(chrome, "Current Session"), 2500)
+blob(os.path.join(chrome, "Sessions/Session_13350000000000000"), 1800)
+blob(os.path.join(chrome, "Preferences"), 700)
+
+chromium_history(os.path.join(opera, "History"), 7, 2, 3)
+database(os.path.join(opera, "Cookies"), COOKIES, [("cookies", [(1, ".opera.com", "c", "v", b"", "/", 0, 1, 1)])])
+blob(os.path.join(opera, "Current Session"), 10)
+blob(os.path.join(opera, "Last Session"), 20)
+
+database(os.path.join(firefox, "places.sqlite"), """
+CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url LONGVARCHAR, title LONGVARCHAR, rev_host LONGVARCHAR,
+  visit_count INTEGER DEFAULT 0, hidden INTEGER DEFAULT 0 NOT NULL, typed INTEGER DEFAULT 0 NOT NULL,
+  frecency INTEGER DEFAULT -1 NOT NULL, last_visit_date INTEGER, guid TEXT);
+CREATE TABLE moz_historyvisits(id INTEGER PRIMARY KEY, from_visit INTEGER, place_id INTEGER,
+  visit_date INTEGER, visit_type INTEGER, session INTEGER);
+CREATE TABLE moz_annos(id INTEGER PRIMARY KEY, place_id INTEGER NOT NULL, anno_attribute_id INTEGER,
+  content LONGVARCHAR, flags INTEGER DEFAULT 0, expiration INTEGER DEFAULT 0, type INTEGER DEFAULT 0,
+  dateAdded INTEGER DEFAULT 0, lastModified INTEGER DEFAULT 0);
+CREATE TABLE moz_keywords(id INTEGER PRIMARY KEY AUTOINCREMENT, keyword TEXT UNIQUE, place_id INTEGER,
+  post_data TEXT);
+""", [
+    ("moz_places", [(i, "https://www.mozilla.org/%d" % i, "页 %d" % i, "gro.allizom.www.", 1, 0, 0, 100,
+                     1700000000000000, "g%d" % i) for i in range(1, 6)]),
+    ("moz_historyvisits", [(i, 0, i, 1700000000000000, 1, 0) for i in range(1, 6)]),
+    ("moz_annos", [(1, 2, 1, "file:///Users/x/Downloads/a.pdf", 0, 4, 3, 0, 0)]),
+    ("moz_keywords", [(1, "wiki", 3, None)]),
+])
+database(os.path.join(firefox, "cookies.sqlite"), """
+CREATE TABLE moz_cookies(id INTEGER PRIMARY KEY, originAttributes TEXT NOT NULL DEFAULT '', name TEXT,
+  value TEXT, host TEXT, path TEXT, expiry INTEGER, lastAccessed INTEGER, creationTime INTEGER,
+  isSecure INTEGER, isHttpOnly INTEGER);
+""", [("moz_cookies", [(1, "", "c", "v", ".mozilla.org", "/", 0, 0, 0, 1, 1)])])
+blob(os.path.join(firefox, "sessionstore.js"), 900)
+blob(os.path.join(firefox, "startupCache/startupCache.8.little"), 3000)
+blob(os.path.join(firefox, "shader-cache/cache.bin"), 1500)
+blob(os.path.join(firefox, "prefs.js"), 400)
+
+if os.environ.get("MM_SAMPLE_SAFARI") == "1":
+    database(os.path.join(safari, "History.db"), """
+    CREATE TABLE history_items(id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE,
+      domain_expansion TEXT NULL, visit_count INTEGER NOT NULL, daily_visit_counts BLOB NOT NULL,
+      weekly_visit_counts BLOB NULL, should_recompute_derived_visit_counts INTEGER NOT NULL);
+    CREATE TABLE history_visits(id INTEGER PRIMARY KEY AUTOINCREMENT, history_item INTEGER NOT NULL
+      REFERENCES history_items(id) ON DELETE CASCADE, visit_time REAL NOT NULL, title TEXT NULL,
+      load_successful BOOLEAN NOT NULL DEFAULT 1, http_non_get BOOLEAN NOT NULL DEFAULT 0,
+      synthesized BOOLEAN NOT NULL DEFAULT 0, redirect_source INTEGER NULL, redirect_destination INTEGER NULL,
+      origin INTEGER NOT NULL DEFAULT 0, generation INTEGER NOT NULL DEFAULT 0, attributes INTEGER NOT NULL DEFAULT 0,
+      score INTEGER NOT NULL DEFAULT 0);
+    """, [
+        ("history_items", [(i, "https://www.apple.com/%d" % i, "apple", 1, b"", None, 0) for i in range(1, 4)]),
+        ("history_visits", [(i, (i % 3) + 1, 780000000.0 + i, "苹果 %d" % i, 1, 0, 0, None, None, 0, 0, 0, 0)
+                            for i in range(1, 6)]),
+    ])
+    with open(os.path.join(safari, "Downloads.plist"), "wb") as out:
+        plistlib.dump({"DownloadHistory": [{"DownloadEntryURL": "https://www.apple.com/a.dmg"},
+                                           {"DownloadEntryURL": "https://www.apple.com/b.pdf"}]}, out, fmt=plistlib.FMT_BINARY)
+    with open(os.path.join(safari, "RecentlyClosedTabs.plist"), "wb") as out:
+        plistlib.dump({"ClosedTabOrWindowPersistentStates": []}, out, fmt=plistlib.FMT_BINARY)
+    blob(os.path.join(safari, "Bookmarks.plist"), 600)
+    blob(os.path.join(safari, "LocalStorage/https_www.apple.com_0.localstorage"), 2000)
+    blob(os.path.join(lib, "WebKit/LocalStorage/https_www.icloud.com_0.localstorage"), 1000)
+    blob(os.path.join(lib, "WebKit/LocalStorage/https_developer.apple.com_0.localstorage"), 1000)
+    blob(os.path.join(lib, "Cookies/Cookies.binarycookies"), 1200)
+PYTHON
+
 # ---- Applications to uninstall (the uninstaller's sample; self-contained) --------------------------------
 # Bundles with binary and with XML information dictionaries, one without any, a system application (not
 # listed), applications in a subfolder, widgets, plug-ins of several kinds, and related files in the

@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <future>
 
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
+#include "core/common/Job.h"
 #include "core/duplicates/DuplicateFilesOpt.h"
 
 namespace mm::cli {
@@ -45,27 +45,29 @@ bool parse(const Arguments& args, Options& options) {
     return !options.path.empty();
 }
 
-// Runs the search on its own thread; on a terminal, shows the progress and the path being examined.
+// Runs the search as a job and waits for its end; on a terminal, shows the progress and the path being
+// examined every tenth of a second meanwhile.
 std::shared_ptr<SimpleTreeNode> search(const Options& options) {
-    DuplicateFilesOpt facade;
-    facade.setSearchOption(options.search);
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        facade.beginSearchAtPath(options.path, 0);
-        done.store(true);
+    auto facade = std::make_shared<DuplicateFilesOpt>();
+    facade->setSearchOption(options.search);
+    std::promise<void> ended;
+    std::future<void> end = ended.get_future();
+    Job job;
+    job.start([facade, &ended, path = options.path](std::stop_token stop) {
+        std::stop_callback forward(stop, [&] { facade->stopSearch(); });
+        facade->beginSearchAtPath(path, 0);
+        ended.set_value();
     });
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    while (!done.load()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (showProgress) {
+    if (::isatty(STDERR_FILENO) == 1) {
+        while (end.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
             std::fprintf(stderr, "duplicates: %llu%% %s\n",
-                         static_cast<unsigned long long>(facade.getProgress()),
-                         facade.getCurrentSearchFile().c_str());
+                         static_cast<unsigned long long>(facade->getProgress()),
+                         facade->getCurrentSearchFile().c_str());
         }
     }
-    worker.join();
+    job.join();
     std::shared_ptr<SimpleTreeNode> root;
-    facade.getDuplicateFiles(root);
+    facade->getDuplicateFiles(root);
     return root;
 }
 

@@ -18,6 +18,10 @@ const Entry kCommands[] = {
     {"tree", mm::cli::runTree, "tree PATH [--json] [--depth N]"},
     {"duplicates", mm::cli::runDuplicates, "duplicates PATH [--json] [--no-hidden] [--no-system]"},
     {"uninstall", mm::cli::runUninstall, "uninstall list [--group apps|widgets|plugins] [--json] | related BUNDLE [--json] | remove BUNDLE... --yes"},
+    {"processes", mm::cli::runProcesses, "processes [--json] | processes quit PID... --yes"},
+    {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
+    {"shred", mm::cli::runShred, "shred [--method 0-7] [--json] --yes PATH..."},
+    {"browser", mm::cli::runBrowser, "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]..."},
 };
 
 int usage() {

@@ -5,7 +5,21 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Network> gSlot(hostNetwork);
+
+// What a program that did not install the host's network sees: nothing answers.
+class Offline final : public Network {
+  public:
+    std::optional<std::string> fetch(const std::string&, std::chrono::milliseconds) override {
+        return std::nullopt;
+    }
+};
+
+std::shared_ptr<Network> offline() {
+    return std::make_shared<Offline>();
+}
+
+constinit ServiceSlot<Network> gSlot(offline);
+
 }  // namespace
 
 Network& network() {

@@ -5,34 +5,34 @@
 namespace mm::app {
 
 DuplicateViewController::DuplicateViewController()
-    : m_stack(new QStackedWidget), m_screen(std::make_unique<SameFileDeleteViewController>(this)) {
-    m_stack->addWidget(m_screen->startView);
-    m_stack->addWidget(m_screen->progressView);
-    m_stack->addWidget(m_screen->resultView);
+    : stack_(new QStackedWidget), screen_(std::make_unique<SameFileDeleteViewController>(this)) {
+    stack_->addWidget(screen_->startView());
+    stack_->addWidget(screen_->progressView());
+    stack_->addWidget(screen_->resultView());
 }
 
 DuplicateViewController::~DuplicateViewController() {
     // The screen's views belong to the stack; let the screen finish its threads before they go.
-    for (QWidget* view : {m_screen->startView, m_screen->progressView, m_screen->resultView}) {
-        m_stack->removeWidget(view);
+    for (QWidget* view : {screen_->startView(), screen_->progressView(), screen_->resultView()}) {
+        stack_->removeWidget(view);
         view->setParent(nullptr);
     }
-    m_screen.reset();
-    delete m_stack;
+    screen_.reset();
+    delete stack_;
 }
 
 QWidget* DuplicateViewController::getView() {
-    return m_stack;
+    return stack_;
 }
 
 void DuplicateViewController::changeToProgressView() {
-    m_stack->setCurrentWidget(m_screen->progressView);
+    stack_->setCurrentWidget(screen_->progressView());
 }
 void DuplicateViewController::changeToDetailView() {
-    m_stack->setCurrentWidget(m_screen->resultView);
+    stack_->setCurrentWidget(screen_->resultView());
 }
 void DuplicateViewController::backButtonAction() {
-    m_stack->setCurrentWidget(m_screen->startView);
+    stack_->setCurrentWidget(screen_->startView());
 }
 
 }  // namespace mm::app

@@ -16,18 +16,18 @@ class DuplicateViewController : public ViewDelegate, public SameFileDeleteDelega
 
     QWidget* getView() override;
     int getViewID() const override { return 4; }
-    bool isCanClick() const override { return m_isCanClick; }
+    bool isCanClick() const override { return isCanClick_; }
 
     void changeToProgressView() override;
     void changeToDetailView() override;
     void backButtonAction() override;
 
-    SameFileDeleteViewController& screen() { return *m_screen; }
+    SameFileDeleteViewController& screen() { return *screen_; }
 
   private:
-    QStackedWidget* m_stack;
-    std::unique_ptr<SameFileDeleteViewController> m_screen;
-    bool m_isCanClick = true;
+    QStackedWidget* stack_;
+    std::unique_ptr<SameFileDeleteViewController> screen_;
+    bool isCanClick_ = true;
 };
 
 }  // namespace mm::app

@@ -14,7 +14,8 @@
 #include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <future>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/duplicates/DuplicateOutlineModel.h"
 #include "app/duplicates/Texts.h"
@@ -48,12 +49,8 @@ QWidget* topWindow() {
 }  // namespace
 
 SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegate* delegate)
-    : startView(new QWidget),
-      progressView(new QWidget),
-      resultView(new QWidget),
-      newTimer(new QTimer(this)),
-      m_delegate(delegate) {
-    confirmEveryCopy = [] {
+    : delegate_(delegate), startView_(new QWidget), progressView_(new QWidget), resultView_(new QWidget) {
+    desktop_.confirmEveryCopy = [] {
         QMessageBox box(QMessageBox::Warning, QString(), qs(t::kMarkEveryCopy), QMessageBox::NoButton,
                         topWindow());
         box.setInformativeText(QStringLiteral(" "));
@@ -62,16 +59,16 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
         box.exec();
         return box.clickedButton() == ok;
     };
-    runConfirmation = [](MarkSureDeleteWC& window) { return window.runModal(); };
-    removePath = [this](const std::string& path) {
-        // Nothing below the searched folder is followed through a link but what the search itself
-        // followed (the links directly inside it), however the tree changed since the search.
+    desktop_.runConfirmation = [](MarkSureDeleteWC& window) { return window.runModal(); };
+    desktop_.removePath = [](const std::string& path, const std::string& root, bool throughLink) {
+        // Nothing below the searched folder is followed through a link, but the link directly inside it
+        // through which the search reached this copy, however the tree changed since the search.
         removal::RemoveOptions ordinary;
-        ordinary.beneath = m_removalRoot;
-        ordinary.followFirstLevel = true;
+        ordinary.beneath = root;
+        ordinary.followFirstLevel = throughLink;
         return EuAuthorization::shareEuAuthorization().synFastRemovePath(path, ordinary);
     };
-    showAdminRightsAlert = [] {
+    desktop_.showAdminRightsAlert = [] {
         auto* box = new QMessageBox(QMessageBox::Warning, QString(), qs(t::kAdminRightsAlert),
                                     QMessageBox::NoButton, topWindow());
         box->addButton(qs(t::kOK), QMessageBox::AcceptRole);
@@ -79,7 +76,7 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
         box->setWindowModality(Qt::WindowModal);
         box->open();
     };
-    openFolderPanel = [this](const QString& start) {
+    desktop_.openFolderPanel = [this](const QString& start) {
         auto* panel = new QFileDialog(topWindow(), qs(t::kPanelTitle), start);
         panel->setFileMode(QFileDialog::Directory);
         panel->setOption(QFileDialog::ShowDirsOnly);
@@ -93,146 +90,158 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
     buildStartView();
     buildProgressView();
     buildResultView();
-    newTimer->setInterval(100);
-    connect(newTimer, &QTimer::timeout, this, &SameFileDeleteViewController::pollProgress);
+    newTimer_.setInterval(100);
+    connect(&newTimer_, &QTimer::timeout, this, &SameFileDeleteViewController::pollProgress);
     updatePathString(platform::environment().home());
 }
 
 SameFileDeleteViewController::~SameFileDeleteViewController() {
-    *m_alive = false;
-    m_closing = true;
-    if (duplicateOpt) duplicateOpt->stopSearch();
-    joinWorkers();
-    categories.clear();
-    delete startView;
-    delete progressView;
-    delete resultView;
+    removal_.stop();
+    search_.stop();
+    categories_.clear();
+    delete startView_;
+    delete progressView_;
+    delete resultView_;
 }
 
-void SameFileDeleteViewController::joinWorkers() {
-    if (m_searchThread.joinable()) m_searchThread.join();
-    if (m_deleteThread.joinable()) m_deleteThread.join();
+QString SameFileDeleteViewController::titleText() const {
+    return titleLabel_->text();
 }
+
+CheckState SameFileDeleteViewController::headerState() const {
+    return headerBox_->checkState();
+}
+
+bool SameFileDeleteViewController::removeEnabled() const {
+    return removeButton_->isEnabled();
+}
+
+bool SameFileDeleteViewController::stopEnabled() const {
+    return stopButton_->isEnabled();
+}
+
 
 void SameFileDeleteViewController::buildStartView() {
-    auto* column = new QVBoxLayout(startView);
-    pathTitle = new QLabel(startView);
-    pathTitle->setAlignment(Qt::AlignCenter);
-    pathTitle->setFont(style::regularFont(16));
-    auto* drop = new FolderDropArea(QStringLiteral("duplicates@2x.png"), startView);
+    auto* column = new QVBoxLayout(startView_);
+    pathTitle_ = new QLabel(startView_);
+    pathTitle_->setAlignment(Qt::AlignCenter);
+    pathTitle_->setFont(style::regularFont(16));
+    auto* drop = new FolderDropArea(QStringLiteral("duplicates@2x.png"), startView_);
     connect(drop, &FolderDropArea::folderDropped, this,
             [this](const QString& folder) { viewDragAction(folder); });
     connect(drop, &FolderDropArea::clicked, this, &SameFileDeleteViewController::clickScanBtn);
-    folderButton = new QPushButton(qs(t::kAddButton), startView);
-    searchButton = new QPushButton(qs(t::kSearchButton), startView);
-    connect(folderButton, &QPushButton::clicked, this, &SameFileDeleteViewController::clickScanBtn);
-    connect(searchButton, &QPushButton::clicked, this, &SameFileDeleteViewController::searchBtnClicked);
+    folderButton_ = new QPushButton(qs(t::kAddButton), startView_);
+    searchButton_ = new QPushButton(qs(t::kSearchButton), startView_);
+    connect(folderButton_, &QPushButton::clicked, this, &SameFileDeleteViewController::clickScanBtn);
+    connect(searchButton_, &QPushButton::clicked, this, &SameFileDeleteViewController::searchBtnClicked);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(folderButton);
-    buttons->addWidget(searchButton);
+    buttons->addWidget(folderButton_);
+    buttons->addWidget(searchButton_);
     buttons->addStretch();
     column->addStretch();
-    column->addWidget(pathTitle);
+    column->addWidget(pathTitle_);
     column->addWidget(drop, 0, Qt::AlignHCenter);
     column->addLayout(buttons);
     column->addStretch();
 }
 
 void SameFileDeleteViewController::buildProgressView() {
-    auto* column = new QVBoxLayout(progressView);
-    progressIcon = new QLabel(progressView);
-    progressIcon->setFixedSize(120, 120);
-    progressFigure = new QLabel(QStringLiteral("0%"), progressView);
-    progressFigure->setFont(style::boldFont(24));
-    progressFigure->setAlignment(Qt::AlignCenter);
-    progressBar = new ProgressBar(progressView);
-    progressPath = new QLabel(progressView);
-    progressPath->setAlignment(Qt::AlignCenter);
-    progressPath->setStyleSheet(style::colorSheet(style::textGrey()));
-    stopButton = new QPushButton(qs(t::kStopButton), progressView);
-    connect(stopButton, &QPushButton::clicked, this, &SameFileDeleteViewController::stopScanBtnClicked);
+    auto* column = new QVBoxLayout(progressView_);
+    progressIcon_ = new QLabel(progressView_);
+    progressIcon_->setFixedSize(120, 120);
+    progressFigure_ = new QLabel(QStringLiteral("0%"), progressView_);
+    progressFigure_->setFont(style::boldFont(24));
+    progressFigure_->setAlignment(Qt::AlignCenter);
+    progressBar_ = new ProgressBar(progressView_);
+    progressPath_ = new QLabel(progressView_);
+    progressPath_->setAlignment(Qt::AlignCenter);
+    progressPath_->setStyleSheet(style::colorSheet(style::textGrey()));
+    stopButton_ = new QPushButton(qs(t::kStopButton), progressView_);
+    connect(stopButton_, &QPushButton::clicked, this, &SameFileDeleteViewController::stopScanBtnClicked);
     column->addStretch();
-    column->addWidget(progressIcon, 0, Qt::AlignHCenter);
-    column->addWidget(progressFigure);
-    column->addWidget(progressBar);
-    column->addWidget(progressPath);
-    column->addWidget(stopButton, 0, Qt::AlignHCenter);
+    column->addWidget(progressIcon_, 0, Qt::AlignHCenter);
+    column->addWidget(progressFigure_);
+    column->addWidget(progressBar_);
+    column->addWidget(progressPath_);
+    column->addWidget(stopButton_, 0, Qt::AlignHCenter);
     column->addStretch();
 }
 
 void SameFileDeleteViewController::buildResultView() {
-    auto* column = new QVBoxLayout(resultView);
+    auto* column = new QVBoxLayout(resultView_);
     auto* filter = new QHBoxLayout;
-    segments = new QButtonGroup(this);
+    segments_ = new QButtonGroup(this);
     for (int segment = 0; segment <= 6; ++segment) {
         auto* button =
-            new QPushButton(segment == 0 ? qs(t::kAllSegment) : qs(t::kSegmentNames[segment]), resultView);
+            new QPushButton(segment == 0 ? qs(t::kAllSegment) : qs(t::kSegmentNames[segment]), resultView_);
         button->setCheckable(true);
         button->setChecked(segment == 0);
-        segments->addButton(button, segment);
+        segments_->addButton(button, segment);
         filter->addWidget(button);
     }
-    connect(segments, &QButtonGroup::idClicked, this, &SameFileDeleteViewController::segmentSelect);
-    titleLabel = new QLabel(resultView);
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setFont(style::regularFont(14));
-    titleLabel->setTextFormat(Qt::RichText);
+    connect(segments_, &QButtonGroup::idClicked, this, &SameFileDeleteViewController::segmentSelect);
+    titleLabel_ = new QLabel(resultView_);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setFont(style::regularFont(14));
+    titleLabel_->setTextFormat(Qt::RichText);
 
-    model = new DuplicateOutlineModel(this);
-    outlineView = new QTreeView(resultView);
-    outlineView->setModel(model);
+    model_ = new DuplicateOutlineModel(this);
+    outlineView_ = new QTreeView(resultView_);
+    outlineView_->setModel(model_);
     // The branches belong to the name; the check boxes stay in one straight column.
-    outlineView->setTreePosition(DuplicateOutlineModel::NameColumn);
-    headerBox = new CheckBoxCell(outlineView->header());
-    headerBox->move(8, 2);
-    connect(headerBox, &QAbstractButton::clicked, this,
+    outlineView_->setTreePosition(DuplicateOutlineModel::NameColumn);
+    headerBox_ = new CheckBoxCell(outlineView_->header());
+    headerBox_->move(8, 2);
+    connect(headerBox_, &QAbstractButton::clicked, this,
             &SameFileDeleteViewController::setAllSelectOrNoSelect);
-    outlineView->setIconSize(QSize(30, 30));
-    outlineView->setUniformRowHeights(true);
-    outlineView->setContextMenuPolicy(Qt::CustomContextMenu);
-    outlineView->header()->setSectionsClickable(true);
-    outlineView->header()->setStretchLastSection(false);
-    outlineView->header()->setSectionResizeMode(DuplicateOutlineModel::NameColumn, QHeaderView::Stretch);
-    outlineView->header()->resizeSection(DuplicateOutlineModel::CheckboxColumn, 40);
-    outlineView->header()->setMinimumHeight(headerBox->sizeHint().height() + 4);
-    outlineView->header()->resizeSection(DuplicateOutlineModel::DateColumn, 150);
-    connect(outlineView->header(), &QHeaderView::sectionClicked, this,
+    outlineView_->setIconSize(QSize(30, 30));
+    // Copies of one file differ mostly near the end of their paths: a long path loses its middle.
+    outlineView_->setTextElideMode(Qt::ElideMiddle);
+    outlineView_->setUniformRowHeights(true);
+    outlineView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    outlineView_->header()->setSectionsClickable(true);
+    outlineView_->header()->setStretchLastSection(false);
+    outlineView_->header()->setSectionResizeMode(DuplicateOutlineModel::NameColumn, QHeaderView::Stretch);
+    outlineView_->header()->resizeSection(DuplicateOutlineModel::CheckboxColumn, 40);
+    outlineView_->header()->setMinimumHeight(headerBox_->sizeHint().height() + 4);
+    outlineView_->header()->resizeSection(DuplicateOutlineModel::DateColumn, 150);
+    connect(outlineView_->header(), &QHeaderView::sectionClicked, this,
             &SameFileDeleteViewController::didClickTableColumn);
-    connect(outlineView, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    connect(outlineView_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == DuplicateOutlineModel::CheckboxColumn) rowCheckBoxClicked(index);
     });
-    connect(outlineView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(outlineView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (TreeNode* node = model->nodeAt(current)) openItemPath = nodeDataOf(*node).name;
+                if (TreeNode* node = model_->nodeAt(current)) openItemPath_ = nodeDataOf(*node).name;
             });
-    connect(outlineView, &QTreeView::customContextMenuRequested, this,
+    connect(outlineView_, &QTreeView::customContextMenuRequested, this,
             &SameFileDeleteViewController::listRightMouseDown);
 
-    removeButton = new QPushButton(qs(t::kDeleteButton), resultView);
-    removeButton->setEnabled(false);
-    connect(removeButton, &QPushButton::clicked, this, &SameFileDeleteViewController::removeBtnClicked);
-    auto* back = new QPushButton(qs(t::kBackButton), resultView);
+    removeButton_ = new QPushButton(qs(t::kDeleteButton), resultView_);
+    removeButton_->setEnabled(false);
+    connect(removeButton_, &QPushButton::clicked, this, &SameFileDeleteViewController::removeBtnClicked);
+    auto* back = new QPushButton(qs(t::kBackButton), resultView_);
     connect(back, &QPushButton::clicked, this, [this] {
-        if (m_delegate) m_delegate->backButtonAction();
+        if (delegate_) delegate_->backButtonAction();
     });
-    removalStatus = new QLabel(resultView);
-    removalStatus->setStyleSheet(style::colorSheet(style::textGrey()));
-    removalAnimation = new QLabel(resultView);
+    removalStatus_ = new QLabel(resultView_);
+    removalStatus_->setStyleSheet(style::colorSheet(style::textGrey()));
+    removalAnimation_ = new QLabel(resultView_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(back);
-    bottom->addWidget(removalAnimation);
-    bottom->addWidget(removalStatus, 1);
-    bottom->addWidget(removeButton);
+    bottom->addWidget(removalAnimation_);
+    bottom->addWidget(removalStatus_, 1);
+    bottom->addWidget(removeButton_);
 
     column->addLayout(filter);
-    column->addWidget(titleLabel);
-    column->addWidget(outlineView, 1);
+    column->addWidget(titleLabel_);
+    column->addWidget(outlineView_, 1);
     column->addLayout(bottom);
 }
 
 void SameFileDeleteViewController::clickScanBtn() {
-    openFolderPanel(qs(searchPath));
+    desktop_.openFolderPanel(qs(searchPath_));
 }
 
 void SameFileDeleteViewController::viewDragAction(const QString& folder) {
@@ -241,7 +250,7 @@ void SameFileDeleteViewController::viewDragAction(const QString& folder) {
 }
 
 bool SameFileDeleteViewController::canStartSearch() const {
-    return !m_searchThread.joinable() && !m_deleteThread.joinable() && isCanClick;
+    return !searching_ && isCanClick_;
 }
 
 void SameFileDeleteViewController::startSearchIn(const QString& folder) {
@@ -253,273 +262,277 @@ void SameFileDeleteViewController::startSearchIn(const QString& folder) {
 }
 
 void SameFileDeleteViewController::updatePathString(const std::string& path) {
-    isStopScan = false;
-    progressBar->setValue(0);
+    isStopScan_ = false;
+    progressBar_->setValue(0);
     const QString shown = qs(path);
-    pathTitle->setText(cutSearchPath(shown));
-    pathTitle->setToolTip(shown);
-    searchPath = path;
+    pathTitle_->setText(cutSearchPath(shown));
+    pathTitle_->setToolTip(shown);
+    searchPath_ = path;
 }
 
 void SameFileDeleteViewController::searchBtnClicked() {
     if (!canStartSearch()) return;  // one search at a time, and none during a removal
-    if (m_delegate) m_delegate->changeToProgressView();
-    stopButton->setEnabled(true);
-    folderButton->setEnabled(false);
-    searchButton->setEnabled(false);
-    removeButton->setEnabled(false);
-    bSearchFinished = false;
+    if (delegate_) delegate_->changeToProgressView();
+    stopButton_->setEnabled(true);
+    folderButton_->setEnabled(false);
+    searchButton_->setEnabled(false);
+    removeButton_->setEnabled(false);
+    bSearchFinished_ = false;
 
-    headerBox->setCheckState(CheckState::None);
+    headerBox_->setCheckState(CheckState::None);
     showRoot(nullptr);
-    selection.clear();
-    categories.clear();
-    allTreeNode.reset();
-    duplicateOpt = std::make_shared<DuplicateFilesOpt>();
+    selection_.clear();
+    categories_.clear();
+    allTreeNode_.reset();
+    duplicateOpt_ = std::make_shared<DuplicateFilesOpt>();
     // Hidden caches and version-control objects of a home folder must not be offered for deletion,
     // and neither must the system's own folders.
-    duplicateOpt->setSearchOption({false, false});
-    shownProgress.reset();
-    progressBar->setValue(0);
-    progressFigure->setText(QStringLiteral("0%"));
+    duplicateOpt_->setSearchOption({false, false});
+    shownProgress_.reset();
+    progressBar_->setValue(0);
+    progressFigure_->setText(QStringLiteral("0%"));
 
-    std::weak_ptr<bool> alive = m_alive;
-    m_searchThread = std::thread([this, alive, facade = duplicateOpt, path = searchPath] {
-        facade->beginSearchAtPath(path, 0);
-        dispatch::main([this, alive] {
-            if (alive.lock() && !m_closing) searchFinished();
-        });
-    });
-    newTimer->start();
+    searching_ = true;
+    search_.start(
+        [facade = duplicateOpt_, path = searchPath_](std::stop_token stop) {
+            std::stop_callback forward(stop, [&] { facade->stopSearch(); });
+            facade->beginSearchAtPath(path, 0);
+        },
+        receiver_, [this, facade = duplicateOpt_] { searchEnded(facade); });
+    newTimer_.start();
 }
 
 void SameFileDeleteViewController::pollProgress() {
-    if (!duplicateOpt) return;
-    if (const auto shown = shownProgress.update(duplicateOpt->getProgress())) {
-        progressBar->setValue(static_cast<double>(*shown));
-        progressFigure->setText(QStringLiteral("%1%").arg(*shown));
+    if (!duplicateOpt_) return;
+    if (const auto shown = shownProgress_.update(duplicateOpt_->getProgress())) {
+        progressBar_->setValue(static_cast<double>(*shown));
+        progressFigure_->setText(QStringLiteral("%1%").arg(*shown));
     }
-    const QString path = qs(duplicateOpt->getCurrentSearchFile());
-    progressPath->setText(path);
+    const QString path = qs(duplicateOpt_->getCurrentSearchFile());
+    progressPath_->setText(path);
     static QFileIconProvider provider;
-    progressIcon->setPixmap(provider.icon(QFileInfo(path)).pixmap(120, 120));
+    progressIcon_->setPixmap(provider.icon(QFileInfo(path)).pixmap(120, 120));
 }
 
 void SameFileDeleteViewController::stopScanBtnClicked() {
-    isStopScan = true;
-    searchButton->setEnabled(false);
-    stopButton->setEnabled(false);
-    newTimer->stop();
-    if (duplicateOpt) duplicateOpt->stopSearch();
-    std::weak_ptr<bool> alive = m_alive;
-    dispatch::mainAfter(std::chrono::milliseconds(1500), [this, alive] {
-        if (alive.lock() && m_delegate) m_delegate->backButtonAction();
+    isStopScan_ = true;
+    searchButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
+    newTimer_.stop();
+    search_.requestStop();
+    dispatch::mainAfter(receiver_, std::chrono::milliseconds(1500), [this] {
+        if (delegate_) delegate_->backButtonAction();
     });
 }
 
-void SameFileDeleteViewController::searchFinished() {
-    if (m_searchThread.joinable()) m_searchThread.join();
-    stopButton->setEnabled(false);
+void SameFileDeleteViewController::searchEnded(const std::shared_ptr<DuplicateFilesOpt>& facade) {
+    // The end of a search that a newer one replaced changes nothing.
+    if (facade != duplicateOpt_) return;
+    searching_ = false;
+    stopButton_->setEnabled(false);
     std::shared_ptr<SimpleTreeNode> root;
-    if (duplicateOpt && duplicateOpt->getDuplicateFiles(root)) {
-        allTreeNode = root;
-        categories.constructSubtrees(allTreeNode);
+    if (duplicateOpt_->getDuplicateFiles(root)) {
+        allTreeNode_ = root;
+        categories_.constructSubtrees(allTreeNode_);
     }
     // The filter keeps the segment the user chose before.
-    showRoot(categories.rootOfSegment(remberWitchSelect));
-    if (model->rowCount() > 0) outlineView->expand(model->index(0, 0));
+    showRoot(categories_.rootOfSegment(remberWitchSelect_));
+    if (model_->rowCount() > 0) outlineView_->expand(model_->index(0, 0));
     updateHeaderBox();
     updateTitle();
-    std::weak_ptr<bool> alive = m_alive;
-    dispatch::mainAfter(std::chrono::seconds(1), [this, alive] {
-        if (!alive.lock()) return;
-        bSearchFinished = true;
-        folderButton->setEnabled(true);
-        searchButton->setEnabled(true);
-        newTimer->stop();
-        progressPath->clear();
-        progressIcon->clear();
-        if (!isStopScan && m_delegate) m_delegate->changeToDetailView();
+    dispatch::mainAfter(receiver_, std::chrono::seconds(1), [this, facade] {
+        if (facade != duplicateOpt_ || searching_) return;
+        bSearchFinished_ = true;
+        folderButton_->setEnabled(true);
+        searchButton_->setEnabled(true);
+        newTimer_.stop();
+        progressPath_->clear();
+        progressIcon_->clear();
+        if (!isStopScan_ && delegate_) delegate_->changeToDetailView();
     });
 }
 
 void SameFileDeleteViewController::showRoot(SimpleTreeNode* root) {
-    treeData = root;
-    model->setRoot(root);
+    treeData_ = root;
+    model_->setRoot(root);
 }
 
 void SameFileDeleteViewController::refreshTree() {
     // A reset forgets which groups were open; they are opened again afterwards.
     QSet<TreeNode*> expanded;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (outlineView->isExpanded(index)) expanded.insert(model->nodeAt(index));
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row, 0);
+        if (outlineView_->isExpanded(index)) expanded.insert(model_->nodeAt(index));
     }
-    model->treeChanged();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (expanded.contains(model->nodeAt(index))) outlineView->expand(index);
+    model_->treeChanged();
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const QModelIndex index = model_->index(row, 0);
+        if (expanded.contains(model_->nodeAt(index))) outlineView_->expand(index);
     }
 }
 
 QString SameFileDeleteViewController::segmentName() const {
-    if (remberWitchSelect == 0) return qs(std::string(lastPathComponent(searchPath)));
-    return qs(t::kSegmentNames[remberWitchSelect]);
+    if (remberWitchSelect_ == 0) return qs(std::string(lastPathComponent(searchPath_)));
+    return qs(t::kSegmentNames[remberWitchSelect_]);
 }
 
 void SameFileDeleteViewController::updateTitle() {
-    const size_t copies = treeData ? DuplicateSelection::copyCount(*treeData) : 0;
-    titleLabel->setText(titleText(segmentName(), copies, selection.markedCount()));
-    titleLabel->setToolTip(titleFilesPart(segmentName(), copies));
+    const size_t copies = treeData_ ? DuplicateSelection::copyCount(*treeData_) : 0;
+    titleLabel_->setText(app::titleText(segmentName(), copies, selection_.markedCount()));
+    titleLabel_->setToolTip(titleFilesPart(segmentName(), copies));
 }
 
 void SameFileDeleteViewController::updateHeaderBox() {
-    if (treeData == nullptr || treeData->numberOfChildren() == 0) {
-        headerBox->setCheckState(CheckState::Disabled);
+    if (treeData_ == nullptr || treeData_->numberOfChildren() == 0) {
+        headerBox_->setCheckState(CheckState::Disabled);
         return;
     }
-    const int state = DuplicateSelection::headerState(*treeData);
-    headerBox->setCheckState(state == 0 ? CheckState::None
+    const int state = DuplicateSelection::headerState(*treeData_);
+    headerBox_->setCheckState(state == 0 ? CheckState::None
                                         : (state == 1 ? CheckState::All : CheckState::Some));
 }
 
 void SameFileDeleteViewController::marksChanged() {
-    removeButton->setEnabled(selection.markedCount() > 0 && isCanClick);
+    removeButton_->setEnabled(selection_.markedCount() > 0 && isCanClick_);
     updateHeaderBox();
-    model->marksChanged();
+    model_->marksChanged();
     updateTitle();
 }
 
 void SameFileDeleteViewController::segmentSelect(int segment) {
     if (segment < 0 || segment > 6) return;
-    remberWitchSelect = segment;
-    segments->button(segment)->setChecked(true);
-    showRoot(categories.rootOfSegment(segment));
+    remberWitchSelect_ = segment;
+    segments_->button(segment)->setChecked(true);
+    showRoot(categories_.rootOfSegment(segment));
     updateHeaderBox();
     updateTitle();
 }
 
 void SameFileDeleteViewController::setAllSelectOrNoSelect() {
-    if (treeData == nullptr || !isCanClick || headerBox->checkState() == CheckState::Disabled) return;
-    const bool turnOn = headerBox->imageName() == QLatin1String(kCheckBoxUnselected);
-    selection.setAllSelectOrNoSelect(*treeData, turnOn);
+    if (treeData_ == nullptr || !isCanClick_ || headerBox_->checkState() == CheckState::Disabled) return;
+    const bool turnOn = headerBox_->imageName() == QLatin1String(kCheckBoxUnselected);
+    selection_.setAllSelectOrNoSelect(*treeData_, turnOn);
     marksChanged();
 }
 
 void SameFileDeleteViewController::rowCheckBoxClicked(const QModelIndex& index) {
-    TreeNode* node = model->nodeAt(index);
-    if (node == nullptr || !isCanClick) return;
+    TreeNode* node = model_->nodeAt(index);
+    if (node == nullptr || !isCanClick_) return;
     if (nodeDataOf(*node).isGroup()) {
-        selection.clickGroup(*node);
+        selection_.clickGroup(*node);
     } else {
         TreeNode* group = node->nodeParent();
         const int row = group ? group->indexOfChild(node) : -1;
         if (row < 0) return;
-        selection.clickCopy(group->childAtIndex(static_cast<size_t>(row)), confirmEveryCopy);
+        selection_.clickCopy(group->childAtIndex(static_cast<size_t>(row)), desktop_.confirmEveryCopy);
     }
     marksChanged();
 }
 
 void SameFileDeleteViewController::didClickTableColumn(int column) {
     using M = DuplicateOutlineModel;
-    if (treeData == nullptr ||
+    if (treeData_ == nullptr ||
         (column != M::NameColumn && column != M::SizeColumn && column != M::DateColumn))
         return;
-    sortDescending = column == lastColumn ? !sortDescending : false;
-    lastColumn = column;
+    sortDescending_ = column == lastColumn_ ? !sortDescending_ : false;
+    lastColumn_ = column;
     switch (column) {
         case M::NameColumn:
-            sortDescending ? treeData->decendingSortName() : treeData->acendingSortName();
+            sortDescending_ ? treeData_->decendingSortName() : treeData_->acendingSortName();
             break;
         case M::SizeColumn:
-            sortDescending ? treeData->decendingSortSize() : treeData->acendingSortSize();
+            sortDescending_ ? treeData_->decendingSortSize() : treeData_->acendingSortSize();
             break;
         default:
-            sortDescending ? treeData->decendingSortDate() : treeData->acendingSortDate();
+            sortDescending_ ? treeData_->decendingSortDate() : treeData_->acendingSortDate();
             break;
     }
-    outlineView->header()->setSortIndicatorShown(true);
-    outlineView->header()->setSortIndicator(column,
-                                            sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    outlineView_->header()->setSortIndicatorShown(true);
+    outlineView_->header()->setSortIndicator(column,
+                                            sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     refreshTree();
 }
 
 std::unique_ptr<QMenu> SameFileDeleteViewController::contextMenuAt(const QPoint& position) {
-    TreeNode* node = model->nodeAt(outlineView->indexAt(position));
+    TreeNode* node = model_->nodeAt(outlineView_->indexAt(position));
     if (node == nullptr || nodeDataOf(*node).isGroup()) return nullptr;
     const std::string path = nodeDataOf(*node).name;
-    openItemPath = path;
-    auto menu = std::make_unique<QMenu>(outlineView);
+    openItemPath_ = path;
+    auto menu = std::make_unique<QMenu>(outlineView_);
     menu->addAction(qs(t::kOpen), [path] { platform::workspace().openFile(path); });
     menu->addAction(qs(t::kShowInFolder), [path] { platform::workspace().revealInFileViewer(path); });
     return menu;
 }
 
 void SameFileDeleteViewController::listRightMouseDown(const QPoint& position) {
-    if (const auto menu = contextMenuAt(position)) menu->exec(outlineView->viewport()->mapToGlobal(position));
+    if (const auto menu = contextMenuAt(position)) menu->exec(outlineView_->viewport()->mapToGlobal(position));
 }
 
 void SameFileDeleteViewController::removeBtnClicked() {
-    if (selection.markedCount() == 0 || !isCanClick) return;
+    if (selection_.markedCount() == 0 || !isCanClick_) return;
     MarkSureDeleteWC window(qs(t::kConfirmRemoval), {}, topWindow());
     window.delegate = this;
-    runConfirmation(window);
+    desktop_.runConfirmation(window);
 }
 
 void SameFileDeleteViewController::deleteFileButtonAction() {
-    std::weak_ptr<bool> alive = m_alive;
-    dispatch::mainAfter(std::chrono::milliseconds(500), [this, alive] {
-        if (!alive.lock() || m_deleteThread.joinable()) return;
-        isCanClick = false;
-        searchButton->setEnabled(false);
-        removeButton->setEnabled(false);
-        delNodesArr.clear();
-        std::vector<TreeNode::Ref> copies = selection.allSelectNumArr;
-        m_removalRoot = searchPath;
-        m_deleteThread = std::thread([this, copies = std::move(copies)] { deleteDupFiles(copies); });
+    dispatch::mainAfter(receiver_, std::chrono::milliseconds(500), [this] {
+        if (!isCanClick_ || searching_) return;
+        isCanClick_ = false;
+        searchButton_->setEnabled(false);
+        removeButton_->setEnabled(false);
+        delNodesArr_.clear();
+        removal_.start(
+            [this, copies = selection_.allSelectNumArr, root = searchPath_](std::stop_token stop) {
+                deleteDupFiles(copies, root, stop);
+            },
+            receiver_, [this] { deleteFinished(); });
     });
 }
 
-void SameFileDeleteViewController::deleteDupFiles(std::vector<TreeNode::Ref> copies) {
-    std::weak_ptr<bool> alive = m_alive;
+void SameFileDeleteViewController::deleteDupFiles(std::vector<TreeNode::Ref> copies, const std::string& root,
+                                                  std::stop_token stop) {
+    // Every change to the lists happens on the GUI thread, and this thread waits for each; it stops
+    // waiting when the job is stopped (the screen is going), so closing never waits on itself.
+    struct Handshake {
+        std::mutex lock;
+        std::condition_variable_any changed;
+        bool done = false;
+    };
     for (const TreeNode::Ref& copy : copies) {
-        if (m_closing) return;
-        const std::string path = nodeDataOf(*copy).name;
-        if (!removePath(path)) continue;
-        // Every change to the lists happens on the GUI thread, and this thread waits for it; it stops
-        // waiting when the screen is being closed, so closing never waits on itself.
-        auto updated = std::make_shared<std::promise<void>>();
-        std::future<void> done = updated->get_future();
-        dispatch::main([this, alive, copy, path, updated] {
-            if (alive.lock() && !m_closing) {
-                m_loadingStep = m_loadingStep % 12 + 1;
-                removalAnimation->setPixmap(namedPixmap(QStringLiteral("loading_%1.png").arg(m_loadingStep)));
-                removalStatus->setText(qs(path));
-                delNodesArr.push_back(copy);
-                removeCopyFromTrees(copy, categories.allRoots());
-                refreshTree();
-            }
-            updated->set_value();
+        if (stop.stop_requested()) return;
+        const SimpleNodeData& data = nodeDataOf(*copy);
+        if (!desktop_.removePath(data.name, root, data.throughLink)) continue;
+        auto handshake = std::make_shared<Handshake>();
+        dispatch::main(receiver_, [this, copy, handshake] {
+            copyRemoved(copy);
+            std::lock_guard guard(handshake->lock);
+            handshake->done = true;
+            handshake->changed.notify_all();
         });
-        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            if (m_closing) return;
-        }
+        std::unique_lock guard(handshake->lock);
+        if (!handshake->changed.wait(guard, stop, [&] { return handshake->done; })) return;
     }
-    dispatch::main([this, alive] {
-        if (alive.lock() && !m_closing) deleteFinished();
-    });
+}
+
+void SameFileDeleteViewController::copyRemoved(const TreeNode::Ref& copy) {
+    loadingStep_ = loadingStep_ % 12 + 1;
+    removalAnimation_->setPixmap(namedPixmap(QStringLiteral("loading_%1.png").arg(loadingStep_)));
+    removalStatus_->setText(qs(nodeDataOf(*copy).name));
+    delNodesArr_.push_back(copy);
+    removeCopyFromTrees(copy, categories_.allRoots());
+    refreshTree();
 }
 
 void SameFileDeleteViewController::deleteFinished() {
-    if (m_deleteThread.joinable()) m_deleteThread.join();
-    for (const auto& copy : delNodesArr) selection.forget(copy.get());
-    if (selection.markedCount() > 0) showAdminRightsAlert();
-    if (treeData != nullptr) selection.setAllSelectOrNoSelect(*treeData, false);
-    removalStatus->clear();
-    removalAnimation->clear();
-    searchButton->setEnabled(true);
-    folderButton->setEnabled(true);
-    isCanClick = true;
+    for (const auto& copy : delNodesArr_) selection_.forget(copy.get());
+    if (selection_.markedCount() > 0) desktop_.showAdminRightsAlert();
+    if (treeData_ != nullptr) selection_.setAllSelectOrNoSelect(*treeData_, false);
+    removalStatus_->clear();
+    removalAnimation_->clear();
+    searchButton_->setEnabled(true);
+    folderButton_->setEnabled(true);
+    isCanClick_ = true;
     marksChanged();
 }
 

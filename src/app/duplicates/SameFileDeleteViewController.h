@@ -1,19 +1,22 @@
 #pragma once
 // The duplicate screen: folder choice, the search with its progress, the result list with its category
-// filter, sorting and marks, and the removal of the marked copies. Searches and removals run on
-// threads of their own; every change to the trees and the widgets happens on the GUI thread.
+// filter, sorting and marks, and the removal of the marked copies. The search and the removal are jobs;
+// every change to the trees and the widgets happens on the GUI thread, delivered to this screen only
+// while it exists.
 #include <QObject>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/duplicates/DuplicateCategories.h"
 #include "app/duplicates/DuplicateLabels.h"
 #include "app/duplicates/DuplicateSelection.h"
+#include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/MarkSureDeleteWC.h"
+#include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/duplicates/DuplicateFilesOpt.h"
 
 class QButtonGroup;
@@ -26,9 +29,7 @@ class QWidget;
 
 namespace mm::app {
 
-class CheckBoxCell;
 class DuplicateOutlineModel;
-class FolderDropArea;
 class ProgressBar;
 
 class SameFileDeleteDelegate {
@@ -39,22 +40,36 @@ class SameFileDeleteDelegate {
     virtual void backButtonAction() {}
 };
 
+// What the screen asks of the desktop; tests replace these.
+struct DuplicateDesktop {
+    // Asked before the last unmarked copy of a group is marked.
+    std::function<bool()> confirmEveryCopy;
+    std::function<bool(MarkSureDeleteWC&)> runConfirmation;
+    // Removes one copy found in `root`; `throughLink`: the search reached it through a link directly
+    // inside `root`, which the removal may follow (and no other).
+    std::function<bool(const std::string& path, const std::string& root, bool throughLink)> removePath;
+    std::function<void()> showAdminRightsAlert;
+    std::function<void(const QString&)> openFolderPanel;
+};
+
 class SameFileDeleteViewController : public QObject, public MarkSureDeleteWCDelegate {
     Q_OBJECT
   public:
     explicit SameFileDeleteViewController(SameFileDeleteDelegate* delegate);
+    // Stops a running search or removal and waits for it; nothing is delivered to the screen after.
     ~SameFileDeleteViewController() override;
 
-    QWidget* startView;
-    QWidget* progressView;
-    QWidget* resultView;
+    QWidget* startView() const { return startView_; }
+    QWidget* progressView() const { return progressView_; }
+    QWidget* resultView() const { return resultView_; }
+    DuplicateDesktop& desktop() { return desktop_; }
 
+    // Actions.
     void clickScanBtn();
     void viewDragAction(const QString& folder);
     // A folder from the panel or a drop: becomes the search path and is searched, unless the screen is
     // busy with a search or a removal.
     void startSearchIn(const QString& folder);
-    bool canStartSearch() const;
     void updatePathString(const std::string& path);
     void searchBtnClicked();
     void stopScanBtnClicked();
@@ -69,78 +84,88 @@ class SameFileDeleteViewController : public QObject, public MarkSureDeleteWCDele
     // The menu listRightMouseDown shows for the row at `position` (viewport coordinates): open and
     // reveal for a copy; nullptr on a group or below the rows.
     std::unique_ptr<QMenu> contextMenuAt(const QPoint& position);
-
-    // Ends of the two worker threads, run on the GUI thread.
-    void searchFinished();
-    void deleteFinished();
-
     // Picks up the progress and the path being examined (every 0.1 s while searching).
     void pollProgress();
 
-    std::string searchPath;
-    // The folder the copies being removed were found in (set before the removal thread starts).
-    std::string m_removalRoot;
-    std::shared_ptr<DuplicateFilesOpt> duplicateOpt;
-    std::shared_ptr<SimpleTreeNode> allTreeNode;
-    DuplicateCategories categories;
-    SimpleTreeNode* treeData = nullptr;
-    int remberWitchSelect = 0;
-    DuplicateSelection selection;
-    std::vector<TreeNode::Ref> delNodesArr;
-    int lastColumn = -1;
-    bool sortDescending = false;
-    std::string openItemPath;
-    bool bSearchFinished = false;
-    bool isStopScan = false;
-    bool isCanClick = true;
-    ShownProgress shownProgress;
-    QTimer* newTimer;
-
-    // What the screen asks of the desktop; tests replace these.
-    std::function<bool()> confirmEveryCopy;
-    std::function<bool(MarkSureDeleteWC&)> runConfirmation;
-    std::function<bool(const std::string&)> removePath;
-    std::function<void()> showAdminRightsAlert;
-    std::function<void(const QString&)> openFolderPanel;
-
-    // Widgets the logic drives (exposed for tests).
-    QLabel* pathTitle;
-    QPushButton* folderButton;
-    QPushButton* searchButton;
-    QPushButton* stopButton;
-    ProgressBar* progressBar;
-    QLabel* progressFigure;
-    QLabel* progressPath;
-    QLabel* progressIcon;
-    QButtonGroup* segments;
-    QLabel* titleLabel;
-    CheckBoxCell* headerBox;
-    QTreeView* outlineView;
-    DuplicateOutlineModel* model;
-    QPushButton* removeButton;
-    QLabel* removalStatus;
-    QLabel* removalAnimation;
+    // What the screen shows and holds.
+    const std::string& searchPath() const { return searchPath_; }
+    bool canStartSearch() const;
+    bool searching() const { return searching_; }
+    bool searchFinished() const { return bSearchFinished_; }
+    bool isCanClick() const { return isCanClick_; }
+    uint64_t shownProgress() const { return shownProgress_.last(); }
+    const DuplicateSelection& selection() const { return selection_; }
+    DuplicateOutlineModel* model() const { return model_; }
+    QTreeView* outlineView() const { return outlineView_; }
+    QString titleText() const;
+    CheckState headerState() const;
+    bool removeEnabled() const;
+    bool stopEnabled() const;
+    int lastColumn() const { return lastColumn_; }
+    bool sortDescending() const { return sortDescending_; }
+    const std::string& openItemPath() const { return openItemPath_; }
 
   private:
     void buildStartView();
     void buildProgressView();
     void buildResultView();
+    void searchEnded(const std::shared_ptr<DuplicateFilesOpt>& facade);
+    void deleteDupFiles(std::vector<TreeNode::Ref> copies, const std::string& root, std::stop_token stop);
+    void copyRemoved(const TreeNode::Ref& copy);
+    void deleteFinished();
     void showRoot(SimpleTreeNode* root);
     void refreshTree();
     void marksChanged();
     void updateHeaderBox();
     void updateTitle();
     QString segmentName() const;
-    void deleteDupFiles(std::vector<TreeNode::Ref> copies);
-    void joinWorkers();
 
-    SameFileDeleteDelegate* m_delegate;
-    std::thread m_searchThread;
-    std::thread m_deleteThread;
-    std::atomic<bool> m_closing{false};
-    // Tasks posted to the GUI thread check this before touching the screen.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    int m_loadingStep = 0;
+    SameFileDeleteDelegate* delegate_;
+    DuplicateDesktop desktop_;
+
+    QWidget* startView_;
+    QWidget* progressView_;
+    QWidget* resultView_;
+    QLabel* pathTitle_ = nullptr;
+    QPushButton* folderButton_ = nullptr;
+    QPushButton* searchButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    ProgressBar* progressBar_ = nullptr;
+    QLabel* progressFigure_ = nullptr;
+    QLabel* progressPath_ = nullptr;
+    QLabel* progressIcon_ = nullptr;
+    QButtonGroup* segments_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    CheckBoxCell* headerBox_ = nullptr;
+    QTreeView* outlineView_ = nullptr;
+    DuplicateOutlineModel* model_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+    QLabel* removalStatus_ = nullptr;
+    QLabel* removalAnimation_ = nullptr;
+    QTimer newTimer_;
+
+    std::string searchPath_;
+    std::shared_ptr<DuplicateFilesOpt> duplicateOpt_;
+    std::shared_ptr<SimpleTreeNode> allTreeNode_;
+    DuplicateCategories categories_;
+    SimpleTreeNode* treeData_ = nullptr;
+    int remberWitchSelect_ = 0;
+    DuplicateSelection selection_;
+    std::vector<TreeNode::Ref> delNodesArr_;
+    int lastColumn_ = -1;
+    bool sortDescending_ = false;
+    std::string openItemPath_;
+    bool searching_ = false;
+    bool bSearchFinished_ = false;
+    bool isStopScan_ = false;
+    bool isCanClick_ = true;
+    ShownProgress shownProgress_;
+    int loadingStep_ = 0;
+
+    // Last: the jobs go (stopped and joined) before anything they use.
+    dispatch::Receiver receiver_;
+    Job search_;
+    Job removal_;
 };
 
 }  // namespace mm::app

@@ -10,15 +10,15 @@
 #include "app/about/UpdateWindowController.h"
 #include "app/shell/LeftViewCtl.h"
 #include "app/shell/MainWindow.h"
-#include "app/shell/ModuleFactory.h"
-#include "app/shell/ModuleHooks.h"
 #include "app/shell/ModuleRegistry.h"
 #include "app/shell/Texts.h"
 #include "app/shell/ViewMan.h"
 #include "app/toolkit/ImageButton.h"
+#include "app/toolkit/ModuleHooks.h"
 #include "app/toolkit/TitleBar.h"
 #include "core/common/CommUti.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 
 namespace mm::app {
 
@@ -52,6 +52,13 @@ QLabel* hiddenFontLabel(QWidget* parent, QFont::Weight weight) {
 
 AppDelegate::AppDelegate(ModuleControllerFactory factory)
     : factory_(factory ? std::move(factory) : ModuleControllerFactory(createModuleController)) {}
+
+void AppDelegate::applicationWillTerminate() {
+    // Nothing may wait for the GUI thread any more, then every job still running is stopped and
+    // joined while the screens and process-wide objects it uses are still there.
+    dispatch::closeMainQueue();
+    stopAllJobs();
+}
 
 AppDelegate::~AppDelegate() {
     for (const auto& controller : controllers_) ViewMan::returnViewMan().removeView(controller.get());
@@ -113,14 +120,13 @@ ViewDelegate* AppDelegate::createViewWith(int index) {
     ViewDelegate* controller = made.get();
     if (!controller) return nullptr;
     controllers_.push_back(std::move(made));
-    if (index == 0) fastCleanVC = controller;
-    if (index == 9) hightAVC = controller;
-    if (index == 8) {
-        diskVC = controller;
-        // The volume list takes a while (it asks the disk tool); the window must not wait for it.
-        if (auto* disk = dynamic_cast<DiskVolumeSource*>(controller)) {
-            dispatch::background([disk] { disk->getallVolumes(); });
-        }
+    if (index == 0) fastCleanVC_ = controller;  // the module shown first
+    if (controller->darkModeSwitchOwner()) hightAVC_ = controller;
+    if (DiskVolumeSource* disk = controller->diskVolumeSource()) {
+        diskVC_ = controller;
+        // The volume list takes a while (it asks the disk tool); the module loads it in a job of its own,
+        // so the window does not wait for it.
+        disk->getallVolumes();
     }
     return controller;
 }
@@ -199,7 +205,7 @@ void AppDelegate::speedUpButtonAction() {
 }
 
 void AppDelegate::getSystemInfo() {
-    auto* disk = dynamic_cast<DiskVolumeSource*>(diskVC);
+    DiskVolumeSource* disk = diskVC_ ? diskVC_->diskVolumeSource() : nullptr;
     if (!disk || !statusBarV_) return;
     for (const VolumeSummary& volume : disk->allVolumeArr()) {
         if (volume.mountPoint != "/") continue;
@@ -214,7 +220,9 @@ void AppDelegate::darkModeChanged() {
         statusBarV_->setTabBarIconImage(kStatusImage);
         statusBarV_->changeTabarIconImage();
     }
-    if (auto* quickActions = dynamic_cast<DarkModeSwitchOwner*>(hightAVC)) quickActions->changeDarkModeBut();
+    if (DarkModeSwitchOwner* quickActions = hightAVC_ ? hightAVC_->darkModeSwitchOwner() : nullptr) {
+        quickActions->changeDarkModeBut();
+    }
 }
 
 }  // namespace mm::app

@@ -28,6 +28,7 @@ class AppDelegate final : public QObject, public StatusBarViewDelegate {
   public:
     // `factory` makes the controller of one module index; the application's own by default.
     explicit AppDelegate(ModuleControllerFactory factory = {});
+    // Stops and joins every running job if applicationWillTerminate did not.
     ~AppDelegate() override;
 
     // Builds the column and the module views and shows module 0.
@@ -68,9 +69,14 @@ class AppDelegate final : public QObject, public StatusBarViewDelegate {
     QMenu* applicationMenu() const { return menu_; }
     bool isOpenMainWindow() const { return isOpenMainWindow_; }
 
-    ViewDelegate* fastCleanVC = nullptr;
-    ViewDelegate* diskVC = nullptr;
-    ViewDelegate* hightAVC = nullptr;
+    // The controllers the shell talks to beyond navigation: the first module's, the one with the disk
+    // list and the one with the dark-mode switch (nullptr when no module offers it).
+    ViewDelegate* fastCleanVC() const { return fastCleanVC_; }
+    ViewDelegate* diskVC() const { return diskVC_; }
+    ViewDelegate* hightAVC() const { return hightAVC_; }
+
+    // The application is quitting: stops and joins every running job.
+    void applicationWillTerminate();
 
   private:
     void openMainWindow();
@@ -91,6 +97,9 @@ class AppDelegate final : public QObject, public StatusBarViewDelegate {
     StatusBarView* statusBarV_ = nullptr;
     std::unique_ptr<UpdateWindowController> checkUpdateWindow_;
     bool isOpenMainWindow_ = false;
+    ViewDelegate* fastCleanVC_ = nullptr;
+    ViewDelegate* diskVC_ = nullptr;
+    ViewDelegate* hightAVC_ = nullptr;
 };
 
 }  // namespace mm::app

@@ -27,7 +27,7 @@ QWidget* makeHeader(QWidget* column, const char* caption, QLabel** label) {
 
 int rowsInGroup(int group) {
     int count = 0;
-    for (const auto& module : kModules) count += module.group == group ? 1 : 0;
+    for (const auto& module : moduleTable()) count += module.group == group ? 1 : 0;
     return count;
 }
 
@@ -75,7 +75,7 @@ void LeftViewCtl::createCellView() {
     int previousGroup = 0;
     int nextTop = 0;
     for (int i = 0; i < kModuleCount; ++i) {
-        const ModuleInfo& module = kModules[i];
+        const ModuleRow& module = moduleTable()[static_cast<size_t>(i)];
         auto item = std::make_unique<LeftCellItem>();
         item->cellName = QString::fromUtf8(module.title);
         item->cellIcon = QString::fromLatin1(module.icon);

@@ -15,6 +15,12 @@ std::atomic<bool> gClosed{false};
 // mainSync's waiters all wait on one condition, which closing the queue wakes as well.
 std::mutex gSyncLock;
 std::condition_variable gSyncDone;
+int gMainThreadWaits = 0;  // guarded by gSyncLock
+
+// Whether a queued mainSync task can no longer be served (called with gSyncLock held).
+bool mainThreadUnavailable() {
+    return gClosed.load() || gMainThreadWaits > 0;
+}
 
 Task bound(Receiver::Token receiver, Task task) {
     return [receiver = std::move(receiver), task = std::move(task)] {
@@ -97,7 +103,7 @@ bool mainSync(const Receiver& receiver, Task task) {
     }
     std::unique_lock guard(gSyncLock);
     gSyncDone.wait(guard, [&] {
-        return call->stage == SyncCall::Done || (gClosed.load() && call->stage == SyncCall::Queued);
+        return call->stage == SyncCall::Done || (mainThreadUnavailable() && call->stage == SyncCall::Queued);
     });
     if (call->stage == SyncCall::Queued) call->stage = SyncCall::Cancelled;
     return call->ran;
@@ -125,6 +131,17 @@ void closeMainQueue() {
 
 void reopenMainQueue() {
     gClosed.store(false);
+}
+
+void beginMainThreadWait() {
+    std::lock_guard guard(gSyncLock);
+    ++gMainThreadWaits;
+    gSyncDone.notify_all();
+}
+
+void endMainThreadWait() {
+    std::lock_guard guard(gSyncLock);
+    --gMainThreadWaits;
 }
 
 void background(Task task) {

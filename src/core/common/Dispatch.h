@@ -68,6 +68,12 @@ void closeMainQueue();
 // Opens it again (tests that quit an application and start another).
 void reopenMainQueue();
 
+// While the main thread waits for a background thread (a job being joined), a mainSync of that thread
+// could never be served: the main thread brackets such waits with these, and every mainSync whose task
+// is still queued returns false meanwhile.
+void beginMainThreadWait();
+void endMainThreadWait();
+
 // Unbound forms, for tasks that belong to no object (the application's own). They go once every
 // screen names its receiver.
 void main(Task task);

@@ -12,6 +12,8 @@
 
 namespace mm {
 
+namespace content {
+
 namespace {
 
 // Renewing the descriptor every gigabyte keeps one read stream from pinning a huge file's state.
@@ -42,85 +44,103 @@ ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset) {
     return static_cast<ssize_t>(total);
 }
 
-// Non-blocking only matters for what is not a regular file: a link of the first level may point at a pipe,
-// whose opening would otherwise wait for a writer forever. Regular files read as always.
+// Non-blocking only matters for what is not a regular file: opening a pipe put in a file's place would
+// otherwise wait for a writer forever. Regular files read as always.
 int openForReading(const std::string& path) {
-    return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(const std::string& path) : m_fd(openForReading(path)) {}
-    ~Descriptor() { reset(-1); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd) {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = fd;
-    }
-
-  private:
-    int m_fd;
-};
 
 }  // namespace
 
-algorithm::algorithm(ReadObserver* observer)
-    : m_buffer(std::make_unique<char[]>(kBufferSize)), m_observer(observer) {}
+std::unique_ptr<char[]> makeBuffer() {
+    return std::unique_ptr<char[]>(new char[kBufferSize]);
+}
 
-bool algorithm::getMD5_1K(fileAttrbItem& item) {
-    if (m_observer != nullptr) m_observer->onHeadRead(item.filePathName);
-    Descriptor file(item.filePathName);
-    if (file.get() < 0) {
-        logLine(format("open file:%s failed", item.filePathName.c_str()));
-        return false;
+platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer) {
+    if (observer != nullptr) observer->onOpen(path);
+    platform::UniqueFd fd(openForReading(path));
+    struct stat info;
+    if (!fd || fstat(fd.get(), &info) != 0) {
+        logLine(format(failure, path.c_str()));
+        return {};
     }
-    const ssize_t got = readUncached(file.get(), m_buffer.get(), kHeadSize, 0);
+    if (!S_ISREG(info.st_mode)) return {};
+    return fd;
+}
+
+void adviseHead(int fd) {
+    posix_fadvise(fd, 0, static_cast<off_t>(kHeadSize), POSIX_FADV_WILLNEED);
+}
+
+bool readHead(int fd, char* buffer, Head& head) {
+    const ssize_t got = readUncached(fd, buffer, kHeadSize, 0);
     if (got < 0) return false;
-    item.md5_1k = crc64Buffer(m_buffer.get(), static_cast<uint64_t>(got), true, 0);
+    head.crc = crc64Buffer(buffer, static_cast<uint64_t>(got), true, 0);
+    head.wholeFile = static_cast<size_t>(got) < kHeadSize;
     return true;
 }
 
-bool algorithm::getMD5(fileAttrbItem& item) {
-    if (m_observer != nullptr) m_observer->onWholeRead(item.filePathName);
-    const bool fromHead = item.md5_1k != 0;
-    if (fromHead && item.fileSize <= kHeadSize) {
-        item.md5 = item.md5_1k;
+bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
+              ReadObserver* observer) {
+    if (head.wholeFile) {
+        crc = head.crc;
         return true;
     }
-    // The length comes first: a file that cannot be opened has none ("open file failed"), and an empty
-    // one has no checksum.
-    Descriptor file(item.filePathName);
-    struct stat info;
-    if (file.get() < 0 || fstat(file.get(), &info) != 0) {
-        logLine(format("open file failed:%s", item.filePathName.c_str()));
-        return false;
-    }
-    if (info.st_size == 0) return false;
-    uint64_t offset = fromHead ? kHeadSize : 0;
-    uint64_t running = fromHead ? item.md5_1k : 0;
-    bool first = !fromHead;
-    uint64_t readSinceOpen = 0;
+    // The rest is read front to back: let the system read ahead as far as it likes.
+    posix_fadvise(fd.get(), static_cast<off_t>(kHeadSize), 0, POSIX_FADV_SEQUENTIAL);
+    uint64_t offset = kHeadSize;
+    uint64_t running = head.crc;
+    uint64_t readSinceOpen = kHeadSize;
     for (;;) {
-        const ssize_t got = readUncached(file.get(), m_buffer.get(), kBufferSize, offset);
+        const ssize_t got = readUncached(fd.get(), buffer, kBufferSize, offset);
         // A file that cannot be read to its end has no checksum and joins no group.
         if (got < 0) return false;
-        running = crc64Buffer(m_buffer.get(), static_cast<uint64_t>(got), first, running);
-        first = false;
+        running = crc64Buffer(buffer, static_cast<uint64_t>(got), false, running);
         offset += static_cast<uint64_t>(got);
         readSinceOpen += static_cast<uint64_t>(got);
         if (static_cast<size_t>(got) < kBufferSize) break;
         if (readSinceOpen > kReopenAfter) {
-            file.reset(openForReading(item.filePathName));
-            if (file.get() < 0) {
-                logLine(format("open file :%s failed", item.filePathName.c_str()));
-                return false;
-            }
+            fd = open(path, "open file :%s failed", observer);
+            if (!fd) return false;
             readSinceOpen = 0;
         }
     }
-    item.md5 = running;
+    crc = running;
+    return true;
+}
+
+}  // namespace content
+
+algorithm::algorithm(ReadObserver* observer) : m_buffer(content::makeBuffer()), m_observer(observer) {}
+
+bool algorithm::getMD5_1K(fileAttrbItem& item) {
+    platform::UniqueFd fd = content::open(item.filePathName, "open file:%s failed", m_observer);
+    if (!fd) return false;
+    if (m_observer != nullptr) m_observer->onHeadRead(item.filePathName);
+    content::Head head;
+    if (!content::readHead(fd.get(), m_buffer.get(), head)) return false;
+    item.md5_1k = head.crc;
+    return true;
+}
+
+bool algorithm::getMD5(fileAttrbItem& item) {
+    platform::UniqueFd fd = content::open(item.filePathName, "open file failed:%s", m_observer);
+    if (!fd) return false;
+    if (m_observer != nullptr) m_observer->onWholeRead(item.filePathName);
+    // An empty file has no checksum. Whether more than the head follows is the opened file's length,
+    // not the listed one (a link's own length says nothing of its target's).
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0 || info.st_size == 0) return false;
+    content::Head head;
+    if (item.md5_1k != 0) {
+        head.crc = item.md5_1k;
+        head.wholeFile = static_cast<uint64_t>(info.st_size) <= kHeadSize;
+    } else if (!content::readHead(fd.get(), m_buffer.get(), head)) {
+        return false;
+    }
+    uint64_t crc = 0;
+    if (!content::readRest(fd, item.filePathName, m_buffer.get(), head, crc, m_observer)) return false;
+    item.md5 = crc;
     return true;
 }
 

@@ -1,34 +1,64 @@
 #pragma once
-// Content checksums of listed files. Each instance owns one 4 MiB buffer, so one instance serves one
-// thread; the search gives every checksum thread its own.
+// Content checksums of listed files: the checksum of the first 1024 bytes (the head) and of the whole
+// content, the latter continuing the head's running checksum from the same open file, so a file is opened
+// once and no byte is read twice.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/duplicates/FileAttrbItem.h"
+#include "platform/UniqueFd.h"
 
 namespace mm {
 
-// Told of every checksum computed (tests count reads through it). Must be safe to call from several
-// threads at once.
+// Told of every file opened and every checksum computed (tests count them through it). Must be safe to
+// call from several threads at once.
 class ReadObserver {
   public:
     virtual ~ReadObserver() = default;
+    virtual void onOpen(const std::string& /*path*/) {}
     virtual void onHeadRead(const std::string& path) = 0;
     virtual void onWholeRead(const std::string& path) = 0;
 };
 
+namespace content {
+
+inline constexpr size_t kBufferSize = 4 * 1024 * 1024;
+inline constexpr size_t kHeadSize = 1024;
+
+// A read buffer of kBufferSize bytes; its pages are only taken as they are read into.
+std::unique_ptr<char[]> makeBuffer();
+
+// Opens a regular file for reading (a device or a pipe put in its place is refused); logs `failure`
+// with the path when it cannot.
+platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer);
+
+// What reading the head left: its running checksum and whether the file ended within it.
+struct Head {
+    uint64_t crc = 0;
+    bool wholeFile = false;
+};
+bool readHead(int fd, char* buffer, Head& head);
+// The whole-content checksum, continuing after the head. The descriptor is renewed every gigabyte
+// (`path` opens it again).
+bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
+              ReadObserver* observer);
+// Tells the system that the head of the file is about to be read (it then fetches several at once).
+void adviseHead(int fd);
+
+}  // namespace content
+
 class algorithm {
   public:
-    static constexpr size_t kBufferSize = 4 * 1024 * 1024;
-    static constexpr size_t kHeadSize = 1024;
+    static constexpr size_t kBufferSize = content::kBufferSize;
+    static constexpr size_t kHeadSize = content::kHeadSize;
 
     explicit algorithm(ReadObserver* observer = nullptr);
 
     // Fills md5_1k with the checksum of the first 1024 bytes (all of a shorter file).
     bool getMD5_1K(fileAttrbItem& item);
     // Fills md5 with the checksum of the whole content. When the head is known the read continues
-    // after it instead of reading the first 1024 bytes again; a file no longer than its head needs
-    // no second read at all.
+    // after it; a file (as opened) no longer than its head needs no second read at all.
     bool getMD5(fileAttrbItem& item);
 
   private:

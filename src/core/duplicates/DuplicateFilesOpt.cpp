@@ -86,6 +86,7 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
             auto leaf = SimpleNodeData::leafDataWithName(bundle->DirectoryPathName);
             leaf->iconRep = ImageRef::fileIcon(bundle->DirectoryPathName);
             leaf->fileSize = bundle->DirectorySize;
+            leaf->throughLink = bundle->throughLink;
             leaves.push_back(std::move(leaf));
         }
         auto data = SimpleNodeData::groupDataWithName(bundleGroup.back()->DirectoryName);
@@ -104,6 +105,7 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
             leaf->iconRep = ImageRef::fileIcon(file.filePathName);
             leaf->fileSize = file.fileSize;
             leaf->ModificationDate = file.ModificationDate;
+            leaf->throughLink = file.throughLink;
             leaves.push_back(std::move(leaf));
         }
         const std::string name(m_findArray[start].fileName());

@@ -1,9 +1,8 @@
 #include "core/duplicates/DuplicateFind.h"
 
-#include <sys/stat.h>
-
 #include "core/common/Log.h"
 #include "core/duplicates/FilePhase.h"
+#include "platform/DirectoryReader.h"
 
 namespace mm {
 
@@ -13,8 +12,8 @@ void duplicateFind::setSearchOption(bool searchHiddenFile, bool searchSystemDire
 }
 
 void duplicateFind::searchDuplicateFileAtPath(const std::string& path, uint64_t limittedSize) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+    const auto folder = platform::directoryReader().statPath(path, true);
+    if (!folder || !folder->isFolder()) return;
     m_path = path;
     m_limittedSize = limittedSize;
     const bool result = _searchDuplicateFile();
@@ -27,10 +26,10 @@ bool duplicateFind::_searchDuplicateFile() {
         m_fileList = std::make_unique<getFileList>();
         m_fileList->m_bSearchHiddenFile = m_bSearchHiddenFile;
         m_fileList->m_bSearchSystemDirectory = m_bSearchSystemDirectory;
-        m_fileList->setOuterStop(&m_Stop);
+        m_fileList->setOuterStop(m_stopSource.get_token());
     }
     const bool listed =
-        !m_Stop.load() && m_fileList->getListAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+        !m_Stop.load() && m_fileList->listAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
     {
         std::lock_guard guard(m_phaseLock);
         m_fileList.reset();
@@ -49,21 +48,21 @@ bool duplicateFind::_searchDuplicateFile() {
     m_allFileCount.store(m_allFileArray.size());
     std::vector<uint32_t> groups;
     FilePhase phase(m_allFileArray,
-                    {m_Stop, m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
+                    {m_stopSource.get_token(), m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
                      m_observer, m_checksumThreads});
     phase.run(groups);
     m_newFileArray.reserve(groups.size());
-    for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray[index]);
+    for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray.item(index));
     return listed;
 }
 
-void duplicateFind::getDuplicateApp(const std::vector<std::string>& paths) {
+void duplicateFind::getDuplicateApp(const std::vector<ListedBundle>& bundles) {
     {
         std::lock_guard guard(m_phaseLock);
         m_findDuplicateApp = std::make_unique<FindDuplicateApp>(m_observer);
         if (m_Stop.load()) m_findDuplicateApp->m_StopSearch.store(true);
     }
-    m_findDuplicateApp->FindAppInArray(paths, m_allAppArray);
+    m_findDuplicateApp->FindAppInArray(bundles, m_allAppArray);
     std::lock_guard guard(m_phaseLock);
     m_findDuplicateApp.reset();
     m_iAppProgress.store(100);
@@ -83,6 +82,7 @@ void duplicateFind::stopSearch() {
     if (m_fileList) m_fileList->stopSearch();
     if (m_findDuplicateApp) m_findDuplicateApp->m_StopSearch.store(true);
     m_Stop.store(true);
+    m_stopSource.request_stop();
 }
 
 std::optional<std::string> duplicateFind::getCurrentSearchPath() const {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/duplicates/ChecksumPool.h"
+#include "core/duplicates/ChecksumReaders.h"
 #include "core/duplicates/FindDuplicateApp.h"
 #include "core/duplicates/GetFileList.h"
 
@@ -21,7 +21,7 @@ class duplicateFind {
     // Searches `path` when it is an existing folder; does nothing otherwise.
     void searchDuplicateFileAtPath(const std::string& path, uint64_t limittedSize);
     bool _searchDuplicateFile();
-    void getDuplicateApp(const std::vector<std::string>& paths);
+    void getDuplicateApp(const std::vector<ListedBundle>& bundles);
 
     uint64_t getProgress() const;
     void stopSearch();
@@ -40,19 +40,20 @@ class duplicateFind {
     void setCurrentSearchPath(const std::string& path);
 
     std::string m_path;
-    std::vector<fileAttrbItem> m_allFileArray;
+    ListedFiles m_allFileArray;
     std::vector<AppGroup> m_allAppArray;
     std::vector<fileAttrbItem> m_newFileArray;
     std::atomic<uint64_t> m_allFileCount{0};
     std::atomic<uint64_t> m_iProgress{0};
     std::atomic<uint64_t> m_iAppProgress{0};
     uint64_t m_limittedSize = 0;
-    std::vector<std::string> DirectoryArray;
+    std::vector<ListedBundle> DirectoryArray;
     std::atomic<bool> m_Stop{false};
+    std::stop_source m_stopSource;
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
     ReadObserver* m_observer = nullptr;
-    unsigned m_checksumThreads = ChecksumPool::threadCount();
+    unsigned m_checksumThreads = ChecksumReaders::threadCount();
 
     // The lister and the bundle comparer exist only during their phase; other threads reach them
     // under this lock, so their creation and release never race with a progress poll or a stop.

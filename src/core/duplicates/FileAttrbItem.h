@@ -18,6 +18,8 @@ class fileAttrbItem {
     uint64_t md5 = 0;
     uint64_t md5_1k = 0;
     std::chrono::system_clock::time_point ModificationDate{};
+    // Reached through a link directly inside the searched folder: removing it must follow that link.
+    bool throughLink = false;
 
     // Last path component of filePathName. Kept as a view so a listed file costs no second string.
     std::string_view fileName() const;

@@ -1,11 +1,9 @@
 #include "core/duplicates/FindDuplicateApp.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cstring>
 #include <map>
 #include <unordered_map>
+
+#include "platform/DirectoryReader.h"
 
 namespace mm {
 
@@ -21,50 +19,50 @@ void FindDuplicateApp::setCurrentSearchFile(const std::string& path) {
     m_currentSearchFile = path;
 }
 
-bool FindDuplicateApp::getAllFilePathName(const std::string& path, AppAttrbItem& out) {
-    // Iterative, so a deep bundle cannot exhaust the stack. A folder inside that cannot be read makes
-    // the whole bundle unlisted: files it did not see could differ, and the bundle must not pass for a
-    // copy of another.
-    std::vector<std::string> pending{path};
-    while (!pending.empty()) {
-        const std::string folder = std::move(pending.back());
-        pending.pop_back();
-        DIR* dir = opendir(folder.c_str());
-        if (dir == nullptr) return false;
-        std::vector<std::string> names;
-        while (dirent* entry = readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                names.push_back(entry->d_name);
-            }
+namespace {
+
+// Collects a bundle's files. A folder inside that cannot be read makes the whole bundle unlisted: files
+// it did not see could differ, and the bundle must not pass for a copy of another.
+class BundleContents : public platform::WalkVisitor {
+  public:
+    explicit BundleContents(AppAttrbItem& out) : out_(out) {}
+    platform::Descend visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) override {
+        if (entry.stat.kind == platform::EntryKind::Folder) return {true, nullptr};
+        if (entry.stat.kind == platform::EntryKind::Link) {
+            const std::string name(entry.name);
+            const auto target = platform::directoryReader().statAt(folder.fd, name.c_str(), true);
+            if (target && target->isFolder()) return {};
         }
-        closedir(dir);
-        for (const std::string& name : names) {
-            std::string full = folder + "/" + name;
-            struct stat own;
-            if (lstat(full.c_str(), &own) != 0) continue;
-            if (S_ISDIR(own.st_mode)) {
-                pending.push_back(std::move(full));
-                continue;
-            }
-            struct stat target;
-            const bool isFolder = stat(full.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-            if (isFolder) continue;
-            const auto size = static_cast<uint64_t>(own.st_size);
-            out.DirectorySize += size;
-            out.AllFileInDirectory.emplace_back(std::move(full), size,
-                                                std::chrono::system_clock::time_point{});
-        }
+        out_.DirectorySize += entry.stat.size;
+        out_.AllFileInDirectory.emplace_back(entry.path(folder), entry.stat.size,
+                                             std::chrono::system_clock::time_point{});
+        return {};
     }
-    return true;
+    void unreadable(const std::string&, int, void*) override { complete_ = false; }
+    void notEntered(const std::string&, platform::NotEntered, void*) override { complete_ = false; }
+    bool complete() const { return complete_; }
+
+  private:
+    AppAttrbItem& out_;
+    bool complete_ = true;
+};
+
+}  // namespace
+
+bool FindDuplicateApp::getAllFilePathName(const std::string& path, AppAttrbItem& out) {
+    BundleContents contents(out);
+    const platform::WalkResult result = platform::directoryReader().walk(path, {}, contents);
+    return result.rootEntered && contents.complete();
 }
 
-void FindDuplicateApp::InitInputAppDirectory(const std::vector<std::string>& paths) {
-    m_AppCount = paths.size();
-    for (const std::string& path : paths) {
+void FindDuplicateApp::InitInputAppDirectory(const std::vector<ListedBundle>& bundles) {
+    m_AppCount = bundles.size();
+    for (const ListedBundle& bundle : bundles) {
         auto item = std::make_shared<AppAttrbItem>();
-        item->DirectoryPathName = path;
-        item->DirectoryName = std::string(lastPathComponent(path));
-        if (getAllFilePathName(path, *item)) m_AllAppItem.push_back(std::move(item));
+        item->DirectoryPathName = bundle.path;
+        item->DirectoryName = std::string(lastPathComponent(bundle.path));
+        item->throughLink = bundle.throughLink;
+        if (getAllFilePathName(bundle.path, *item)) m_AllAppItem.push_back(std::move(item));
     }
 }
 
@@ -103,8 +101,8 @@ bool FindDuplicateApp::CompareDir(AppAttrbItem* one, AppAttrbItem* other) {
     return true;
 }
 
-void FindDuplicateApp::FindAppInArray(const std::vector<std::string>& paths, std::vector<AppGroup>& out) {
-    InitInputAppDirectory(paths);
+void FindDuplicateApp::FindAppInArray(const std::vector<ListedBundle>& bundles, std::vector<AppGroup>& out) {
+    InitInputAppDirectory(bundles);
     if (m_AppCount == 0) return;
     std::unordered_map<uint64_t, std::vector<size_t>> bySize;
     for (size_t at = 0; at < m_AllAppItem.size(); ++at) bySize[m_AllAppItem[at]->DirectorySize].push_back(at);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/duplicates/Algorithm.h"
+#include "core/duplicates/GetFileList.h"
 
 namespace mm {
 
@@ -18,6 +19,7 @@ class AppAttrbItem {
     uint64_t DirectorySize = 0;
     std::string DirectoryPathName;
     std::string DirectoryName;
+    bool throughLink = false;  // reached through a link directly inside the searched folder
 };
 
 using AppGroup = std::vector<std::shared_ptr<AppAttrbItem>>;
@@ -27,10 +29,10 @@ class FindDuplicateApp {
     explicit FindDuplicateApp(ReadObserver* observer = nullptr);
 
     // Appends the groups of identical bundles among `paths` to `out` (matches first, the pivot last).
-    void FindAppInArray(const std::vector<std::string>& paths, std::vector<AppGroup>& out);
-    void InitInputAppDirectory(const std::vector<std::string>& paths);
-    // Every non-folder entry below `path` (hidden ones too; links below are not descended). False, and
-    // the bundle takes no part, when any folder of it cannot be read.
+    void FindAppInArray(const std::vector<ListedBundle>& bundles, std::vector<AppGroup>& out);
+    void InitInputAppDirectory(const std::vector<ListedBundle>& bundles);
+    // Every entry below `path` that is not a folder (nor a link to one), hidden ones too; links below are
+    // not descended. False, and the bundle takes no part, when any folder of it cannot be read.
     bool getAllFilePathName(const std::string& path, AppAttrbItem& out);
     bool CompareDir(AppAttrbItem* one, AppAttrbItem* other);
 

@@ -38,6 +38,9 @@ class SimpleNodeData : public TreeNodeData {
     int32_t fileType = 0;
     std::optional<std::chrono::system_clock::time_point> ModificationDate;
     std::string showSelectNumStr;
+    // A copy the search reached through a link directly inside the searched folder (removing it follows
+    // that link, and only that one).
+    bool throughLink = false;
 };
 
 // The payload of a node of the duplicate tree.

@@ -1,7 +1,5 @@
 #include "platform/fake/FakeAdminAuthority.h"
 
-#include "core/removal/RemoveTree.h"
-
 namespace mm::platform {
 
 class FakeAdminSession final : public AdminSession {
@@ -9,8 +7,7 @@ class FakeAdminSession final : public AdminSession {
     explicit FakeAdminSession(FakeAdminAuthority& owner) : owner_(owner) {}
     bool removeItem(const std::string& path, std::string* error) override {
         owner_.record(path);
-        if (owner_.remover) return owner_.remover(path, error);
-        return removal::removeTreeNoFollow(path, error);
+        return owner_.remover(path, error);
     }
     bool isAlive() const override { return true; }
 
@@ -34,7 +31,9 @@ void FakeAdminAuthority::record(const std::string& path) {
     removed_.push_back(path);
 }
 
-ScopedFakeAdminAuthority::ScopedFakeAdminAuthority() : authority_(std::make_shared<FakeAdminAuthority>()) {
+ScopedFakeAdminAuthority::ScopedFakeAdminAuthority(FakeAdminAuthority::Remover remover)
+    : authority_(std::make_shared<FakeAdminAuthority>()) {
+    authority_->remover = std::move(remover);
     setAdminAuthority(authority_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An authority for tests: counts each consent request, can refuse, and "removes" in-process with the
-// same no-follow removal the privileged helper uses, so tests see real outcomes.
+// remover it was given (tests give it the no-follow removal the privileged helper uses, so they see real
+// outcomes; the platform layer itself knows nothing of removal).
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -17,9 +18,10 @@ class FakeAdminAuthority final : public AdminAuthority {
 
     std::atomic<int> consentRequests{0};
     std::atomic<bool> refuse{false};
-    // How a session removes; the no-follow removal by default. A test running as an ordinary user
-    // may put a remover here that regains the rights it stands for.
-    std::function<bool(const std::string&, std::string*)> remover;
+    using Remover = std::function<bool(const std::string&, std::string*)>;
+    // How a session removes. A test running as an ordinary user may put a remover here that regains the
+    // rights it stands for.
+    Remover remover;
     // Paths handed to a session, in order.
     std::vector<std::string> removedPaths() const;
 
@@ -33,7 +35,7 @@ class FakeAdminAuthority final : public AdminAuthority {
 // Installs a fake authority for the life of a test and restores the host's afterwards.
 class ScopedFakeAdminAuthority {
   public:
-    ScopedFakeAdminAuthority();
+    explicit ScopedFakeAdminAuthority(FakeAdminAuthority::Remover remover);
     ~ScopedFakeAdminAuthority();
     FakeAdminAuthority* operator->() { return authority_.get(); }
     FakeAdminAuthority& get() { return *authority_; }

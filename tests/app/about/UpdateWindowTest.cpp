@@ -10,6 +10,7 @@
 #include "app/about/UpdateWindowController.h"
 #include "app/shell/QtMainQueue.h"
 #include "core/common/PropertyList.h"
+#include "platform/Network.h"
 #include "platform/Resources.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
@@ -31,8 +32,10 @@ class UpdateWindowTest : public ::testing::Test {
         ASSERT_EQ(symlink(MM_BIN_DIR "/resources/images", (folder_ + "/images").c_str()), 0);
         platform::setResourcesFolderOverride(folder_);
         dispatch::installMainQueue(std::make_shared<QtMainQueue>(QCoreApplication::instance()));
+        platform::installHostNetwork();  // the loopback server is asked for real
     }
     void TearDown() override {
+        platform::setNetwork(nullptr);
         platform::setResourcesFolderOverride("");
         dispatch::installMainQueue(nullptr);
     }

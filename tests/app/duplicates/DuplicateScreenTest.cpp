@@ -14,12 +14,14 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 #include "app/duplicates/DuplicateOutlineModel.h"
 #include "app/duplicates/DuplicateViewController.h"
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/FolderDropArea.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "support/TempFolder.h"
 
@@ -44,7 +46,7 @@ class DuplicateScreenTest : public ::testing::Test {
         folder.write("pics/b.jpg", "picture!");
         folder.write("pics/more/c.jpg", "picture!");
         folder.write("notes.txt", "unique");
-        screen().removePath = [](const std::string& path) { return std::remove(path.c_str()) == 0; };
+        screen().desktop().removePath = [](const std::string& path, const std::string&, bool) { return std::remove(path.c_str()) == 0; };
     }
     ~DuplicateScreenTest() override {
         controller.reset();
@@ -68,8 +70,8 @@ class DuplicateScreenTest : public ::testing::Test {
     void search() {
         screen().updatePathString(folder.root);
         screen().searchBtnClicked();
-        ASSERT_EQ(shownView(), screen().progressView);
-        ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
+        ASSERT_EQ(shownView(), screen().progressView());
+        ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView(); }));
     }
 
     std::shared_ptr<dispatch::ManualQueue> queue;
@@ -84,30 +86,30 @@ TEST_F(DuplicateScreenTest, SearchShowsGroupsInAllAndInTheirCategory) {
     }
     search();
     EXPECT_EQ(controller->getViewID(), 4);
-    EXPECT_EQ(screen().model->rowCount(), 2);
+    EXPECT_EQ(screen().model()->rowCount(), 2);
     const QString folderName = QString::fromStdString(folder.root.substr(folder.root.rfind('/') + 1));
-    EXPECT_EQ(screen().titleLabel->text(),
+    EXPECT_EQ(screen().titleText(),
               QString::fromUtf8("“%1”中有5个文件, 在全部中选择了<b>0</b>个文件.").arg(folderName));
-    EXPECT_EQ(screen().headerBox->checkState(), CheckState::None);
+    EXPECT_EQ(screen().headerState(), CheckState::None);
 
     screen().segmentSelect(1);
-    EXPECT_EQ(screen().model->rowCount(), 1);
-    EXPECT_TRUE(screen().titleLabel->text().startsWith(QString::fromUtf8("“Documents”中有2个文件")));
+    EXPECT_EQ(screen().model()->rowCount(), 1);
+    EXPECT_TRUE(screen().titleText().startsWith(QString::fromUtf8("“Documents”中有2个文件")));
     screen().segmentSelect(5);
-    EXPECT_EQ(screen().model->rowCount(), 1);
+    EXPECT_EQ(screen().model()->rowCount(), 1);
     screen().segmentSelect(3);
-    EXPECT_EQ(screen().headerBox->checkState(), CheckState::Disabled);
+    EXPECT_EQ(screen().headerState(), CheckState::Disabled);
     screen().segmentSelect(0);
 
     if (const char* shots = std::getenv("MM_SHOT_DIR")) {
         screen().setAllSelectOrNoSelect();
-        screen().outlineView->expandAll();
+        screen().outlineView()->expandAll();
         QWidget* view = controller->getView();
         view->resize(900, 560);
         view->show();
         view->grab().save(QString::fromUtf8(shots) + "/duplicates-result.png");
         screen().segmentSelect(5);
-        screen().outlineView->expandAll();
+        screen().outlineView()->expandAll();
         view->grab().save(QString::fromUtf8(shots) + "/duplicates-pictures.png");
     }
 }
@@ -115,28 +117,28 @@ TEST_F(DuplicateScreenTest, SearchShowsGroupsInAllAndInTheirCategory) {
 TEST_F(DuplicateScreenTest, RemovalTakesGroupsOutOfBothRootsAndKeepsOneCopy) {
     search();
     screen().setAllSelectOrNoSelect();
-    EXPECT_EQ(screen().selection.markedCount(), 3u);
-    EXPECT_TRUE(screen().removeButton->isEnabled());
-    EXPECT_TRUE(screen().titleLabel->text().contains("<b>3</b>"));
+    EXPECT_EQ(screen().selection().markedCount(), 3u);
+    EXPECT_TRUE(screen().removeEnabled());
+    EXPECT_TRUE(screen().titleText().contains("<b>3</b>"));
 
     bool confirmed = false;
-    screen().runConfirmation = [&](MarkSureDeleteWC& window) {
+    screen().desktop().runConfirmation = [&](MarkSureDeleteWC& window) {
         confirmed = true;
         window.deleteButton()->click();
         return true;
     };
     std::atomic<int> removals{0};
-    screen().removePath = [&](const std::string& path) {
+    screen().desktop().removePath = [&](const std::string& path, const std::string&, bool) {
         ++removals;
         return std::remove(path.c_str()) == 0;
     };
     screen().removeBtnClicked();
     EXPECT_TRUE(confirmed);
-    ASSERT_TRUE(runUntil([&] { return removals == 3 && screen().isCanClick; }));
+    ASSERT_TRUE(runUntil([&] { return removals == 3 && screen().isCanClick(); }));
 
-    EXPECT_EQ(screen().model->rowCount(), 0);
+    EXPECT_EQ(screen().model()->rowCount(), 0);
     screen().segmentSelect(5);
-    EXPECT_EQ(screen().model->rowCount(), 0) << "the picture group left its category too";
+    EXPECT_EQ(screen().model()->rowCount(), 0) << "the picture group left its category too";
     int left = 0;
     for (const char* name : {"docs/report.pdf", "docs/old/report-copy.pdf"})
         left += exists(folder.root + "/" + name);
@@ -145,30 +147,30 @@ TEST_F(DuplicateScreenTest, RemovalTakesGroupsOutOfBothRootsAndKeepsOneCopy) {
     for (const char* name : {"pics/a.jpg", "pics/b.jpg", "pics/more/c.jpg"})
         left += exists(folder.root + "/" + name);
     EXPECT_EQ(left, 1);
-    EXPECT_EQ(screen().selection.markedCount(), 0u);
-    EXPECT_FALSE(screen().removeButton->isEnabled());
+    EXPECT_EQ(screen().selection().markedCount(), 0u);
+    EXPECT_FALSE(screen().removeEnabled());
 }
 
 TEST_F(DuplicateScreenTest, FailedRemovalKeepsTheCopyAndWarns) {
     search();
     screen().segmentSelect(5);
     screen().setAllSelectOrNoSelect();
-    ASSERT_EQ(screen().selection.markedCount(), 2u);
-    const std::string refused = nodeDataOf(*screen().selection.allSelectNumArr[0]).name;
+    ASSERT_EQ(screen().selection().markedCount(), 2u);
+    const std::string refused = nodeDataOf(*screen().selection().allSelectNumArr[0]).name;
     std::atomic<int> removals{0};
-    screen().removePath = [&](const std::string& path) {
+    screen().desktop().removePath = [&](const std::string& path, const std::string&, bool) {
         ++removals;
         return path != refused && std::remove(path.c_str()) == 0;
     };
     bool warned = false;
-    screen().showAdminRightsAlert = [&] { warned = true; };
+    screen().desktop().showAdminRightsAlert = [&] { warned = true; };
     screen().deleteFileButtonAction();
     ASSERT_TRUE(runUntil([&] { return warned; }));
     EXPECT_EQ(removals, 2);
-    EXPECT_TRUE(screen().isCanClick);
+    EXPECT_TRUE(screen().isCanClick());
     EXPECT_TRUE(exists(refused));
-    ASSERT_EQ(screen().model->rowCount(), 1);
-    const TreeNode* group = screen().model->nodeAt(screen().model->index(0, 0));
+    ASSERT_EQ(screen().model()->rowCount(), 1);
+    const TreeNode* group = screen().model()->nodeAt(screen().model()->index(0, 0));
     EXPECT_EQ(group->numberOfChildren(), 2);
     EXPECT_EQ(nodeDataOf(*group).showSelectNumStr, "0/2") << "the list is unmarked at the end";
 }
@@ -176,31 +178,31 @@ TEST_F(DuplicateScreenTest, FailedRemovalKeepsTheCopyAndWarns) {
 TEST_F(DuplicateScreenTest, StopReturnsToTheStartViewAndASecondSearchStartsAtZero) {
     search();
     screen().pollProgress();
-    EXPECT_GE(screen().shownProgress.last(), 6u);
+    EXPECT_GE(screen().shownProgress(), 6u);
     screen().searchBtnClicked();
-    EXPECT_EQ(screen().shownProgress.last(), 0u);
+    EXPECT_EQ(screen().shownProgress(), 0u);
     screen().stopScanBtnClicked();
-    EXPECT_FALSE(screen().stopButton->isEnabled());
-    ASSERT_TRUE(runUntil([&] { return shownView() == screen().startView && screen().bSearchFinished; }));
+    EXPECT_FALSE(screen().stopEnabled());
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().startView() && screen().searchFinished(); }));
     queue->advance(std::chrono::seconds(2));
-    EXPECT_EQ(shownView(), screen().startView);
+    EXPECT_EQ(shownView(), screen().startView());
 }
 
 TEST_F(DuplicateScreenTest, SortingByDateDecidesWhichCopyIsKept) {
     search();
     screen().segmentSelect(5);
     screen().didClickTableColumn(DuplicateOutlineModel::DateColumn);
-    EXPECT_FALSE(screen().sortDescending);
+    EXPECT_FALSE(screen().sortDescending());
     screen().didClickTableColumn(DuplicateOutlineModel::DateColumn);
-    EXPECT_TRUE(screen().sortDescending);
+    EXPECT_TRUE(screen().sortDescending());
     screen().didClickTableColumn(DuplicateOutlineModel::SizeColumn);
-    EXPECT_FALSE(screen().sortDescending) << "a new column sorts ascending";
-    EXPECT_EQ(screen().lastColumn, DuplicateOutlineModel::SizeColumn);
+    EXPECT_FALSE(screen().sortDescending()) << "a new column sorts ascending";
+    EXPECT_EQ(screen().lastColumn(), DuplicateOutlineModel::SizeColumn);
 }
 
 TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
     const std::string docs = folder.root + "/docs";
-    auto* drop = screen().startView->findChild<FolderDropArea*>();
+    auto* drop = screen().startView()->findChild<FolderDropArea*>();
     ASSERT_NE(drop, nullptr);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder.root + "/pics"))});
@@ -210,13 +212,13 @@ TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(drop, &event);
-    EXPECT_EQ(screen().searchPath, folder.root + "/pics");
-    EXPECT_EQ(shownView(), screen().progressView);
+    EXPECT_EQ(screen().searchPath(), folder.root + "/pics");
+    EXPECT_EQ(shownView(), screen().progressView());
     // A folder chosen while that search runs does not replace it.
     screen().viewDragAction(QString::fromStdString(docs));
-    EXPECT_EQ(screen().searchPath, folder.root + "/pics");
-    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
-    EXPECT_EQ(screen().model->rowCount(), 1);
+    EXPECT_EQ(screen().searchPath(), folder.root + "/pics");
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView(); }));
+    EXPECT_EQ(screen().model()->rowCount(), 1);
 
 #if defined(__SANITIZE_THREAD__)
     // The folder panel reads the disk on a thread of the (uninstrumented) Qt library, which the race
@@ -235,18 +237,18 @@ TEST_F(DuplicateScreenTest, FolderPanelAndDropBothStartASearch) {
     EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
     emit panel->fileSelected(QString::fromStdString(docs));
     panel->reject();
-    EXPECT_EQ(screen().searchPath, docs);
-    EXPECT_EQ(shownView(), screen().progressView);
-    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView; }));
-    EXPECT_EQ(screen().model->rowCount(), 1) << "only the documents were searched";
+    EXPECT_EQ(screen().searchPath(), docs);
+    EXPECT_EQ(shownView(), screen().progressView());
+    ASSERT_TRUE(runUntil([&] { return shownView() == screen().resultView(); }));
+    EXPECT_EQ(screen().model()->rowCount(), 1) << "only the documents were searched";
 }
 
 TEST_F(DuplicateScreenTest, ANewSearchKeepsTheChosenCategory) {
     search();
     screen().segmentSelect(5);
     search();
-    EXPECT_EQ(screen().model->rowCount(), 1);
-    EXPECT_TRUE(screen().titleLabel->text().startsWith(QString::fromUtf8("“Pictures”中有3个文件")));
+    EXPECT_EQ(screen().model()->rowCount(), 1);
+    EXPECT_TRUE(screen().titleText().startsWith(QString::fromUtf8("“Pictures”中有3个文件")));
 }
 
 TEST_F(DuplicateScreenTest, ContextMenuOpensOrRevealsACopyButNotAGroup) {
@@ -255,11 +257,11 @@ TEST_F(DuplicateScreenTest, ContextMenuOpensOrRevealsACopyButNotAGroup) {
     QWidget* view = controller->getView();
     view->resize(900, 560);
     view->show();
-    const QModelIndex group = screen().model->index(0, DuplicateOutlineModel::NameColumn);
-    screen().outlineView->expand(screen().model->index(0, 0));
-    const QModelIndex copy = screen().model->index(1, DuplicateOutlineModel::NameColumn, group);
-    const std::string path = nodeDataOf(*screen().model->nodeAt(copy)).name;
-    const QPoint onCopy = screen().outlineView->visualRect(copy).center();
+    const QModelIndex group = screen().model()->index(0, DuplicateOutlineModel::NameColumn);
+    screen().outlineView()->expand(screen().model()->index(0, 0));
+    const QModelIndex copy = screen().model()->index(1, DuplicateOutlineModel::NameColumn, group);
+    const std::string path = nodeDataOf(*screen().model()->nodeAt(copy)).name;
+    const QPoint onCopy = screen().outlineView()->visualRect(copy).center();
     auto choose = [&](const QString& text) {
         const auto menu = screen().contextMenuAt(onCopy);
         ASSERT_NE(menu, nullptr);
@@ -269,10 +271,50 @@ TEST_F(DuplicateScreenTest, ContextMenuOpensOrRevealsACopyButNotAGroup) {
     };
     choose(QString::fromUtf8("打开"));
     choose(QString::fromUtf8("在文件夹中显示"));
-    EXPECT_EQ(screen().contextMenuAt(screen().outlineView->visualRect(group).center()), nullptr);
+    EXPECT_EQ(screen().contextMenuAt(screen().outlineView()->visualRect(group).center()), nullptr);
     EXPECT_EQ(workspace->openedFiles(), std::vector<std::string>{path});
     EXPECT_EQ(workspace->revealedPaths(), std::vector<std::string>{path});
-    EXPECT_EQ(screen().openItemPath, path);
+    EXPECT_EQ(screen().openItemPath(), path);
+}
+
+TEST_F(DuplicateScreenTest, LongPathsLoseTheirMiddleNotTheirEnd) {
+    // Copies of one file differ near the end of their paths; cut at the end they would all read alike.
+    EXPECT_EQ(screen().outlineView()->textElideMode(), Qt::ElideMiddle);
+}
+
+TEST_F(DuplicateScreenTest, ScreenDestroyedWhileSearchingStopsTheSearchAndGetsNothing) {
+    for (int i = 0; i < 2000; ++i) folder.write("many/d" + std::to_string(i) + "/f", "same");
+    screen().updatePathString(folder.root);
+    screen().searchBtnClicked();
+    EXPECT_TRUE(screen().searching());
+    controller.reset();  // stops and joins the search
+    EXPECT_EQ(runningJobCount(), 0u);
+    // Whatever the search had posted is dropped, not run against the gone screen.
+    queue->advance(std::chrono::seconds(3));
+    queue->drain();
+}
+
+TEST_F(DuplicateScreenTest, ScreenDestroyedWhileRemovingStopsTheRemoval) {
+    search();
+    screen().setAllSelectOrNoSelect();
+    ASSERT_EQ(screen().selection().markedCount(), 3u);
+    std::atomic<int> removals{0};
+    std::promise<void> started;
+    const std::shared_future<void> startSeen = started.get_future().share();
+    screen().desktop().removePath = [&, startSeen](const std::string&, const std::string&, bool) {
+        startSeen.wait();  // the test is no longer running the queue
+        ++removals;
+        return true;
+    };
+    screen().deleteFileButtonAction();
+    queue->advance(std::chrono::milliseconds(500));  // the removal starts
+    started.set_value();
+    // The removal waits for the screen to take in its first copy; the screen goes instead.
+    ASSERT_TRUE(queue->waitForTask(std::chrono::seconds(20)));
+    controller.reset();
+    EXPECT_EQ(runningJobCount(), 0u);
+    EXPECT_EQ(removals, 1);
+    queue->drain();
 }
 
 TEST(MarkSureDeleteWC, DeleteTellsTheDelegateCancelDoesNot) {

@@ -8,6 +8,7 @@
 #include "app/junk/FullDiskAccessViewController.h"
 #include "core/common/Dispatch.h"
 #include "core/junk/SampleHome.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm::app {
@@ -126,7 +127,7 @@ TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
 }
 
 TEST_F(JunkScreenTest, CleaningIsBusyAndCountsOnlyRemovedBytes) {
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     authority->refuse = true;
     testing::TempFolder dir;
     testing::writeFile(dir / "junk.log", 1200);

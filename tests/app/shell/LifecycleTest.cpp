@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <atomic>
 
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 #include "app/shell/LeftViewCtl.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/StatusBarView.h"
@@ -103,6 +103,7 @@ TEST_F(LifecycleTest, StatusShortcutsOpenTheWindowOnTheirModuleAndNeverCloseIt) 
 class TestDisk : public TestModule, public DiskVolumeSource {
   public:
     TestDisk() : TestModule(8) {}
+    DiskVolumeSource* diskVolumeSource() override { return this; }
     void getallVolumes() override { loaded = true; }
     std::vector<VolumeSummary> allVolumeArr() const override { return volumes; }
     std::atomic<bool> loaded{false};
@@ -112,6 +113,7 @@ class TestDisk : public TestModule, public DiskVolumeSource {
 class TestQuickActions : public TestModule, public DarkModeSwitchOwner {
   public:
     TestQuickActions() : TestModule(9) {}
+    DarkModeSwitchOwner* darkModeSwitchOwner() override { return this; }
     void changeDarkModeBut() override { ++darkModeUpdates; }
     int darkModeUpdates = 0;
 };
@@ -126,7 +128,8 @@ TEST_F(LifecycleTest, TheStartUpVolumeOfTheDiskModuleFeedsTheStatusView) {
         return made;
     });
     ASSERT_NE(disk, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return disk->loaded.load(); }, 5000));  // loaded off the GUI thread
+    EXPECT_EQ(app->diskVC(), disk);  // found by the hook it offers, not by its index
+    EXPECT_TRUE(disk->loaded);       // asked to load right after it was made
     app->statusBarV()->getSystemInfo();
     EXPECT_EQ(app->statusBarV()->systemName, QString("Macintosh HD"));
     EXPECT_EQ(app->statusBarV()->systemFreeSize, QString("100.00 GB"));
@@ -148,6 +151,7 @@ TEST_F(LifecycleTest, AnAppearanceChangeRedrawsTheStatusIconAndTellsQuickActions
     EXPECT_EQ(app->statusBarV()->tabBarIconImage(), QString("menuBar"));
     QEvent themeChange(QEvent::ThemeChange);
     QCoreApplication::sendEvent(app->mainWindow(), &themeChange);
+    EXPECT_EQ(app->hightAVC(), quick);
     EXPECT_EQ(quick->darkModeUpdates, 1);
     EXPECT_EQ(app->statusBarV()->tabBarIconImage(), QString("menuBar"));
 }

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ShellFixture.h"
+#include "app/shell/ShellFixture.h"
 #include "app/shell/LeftViewCtl.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/ViewMan.h"
@@ -37,9 +37,7 @@ TEST_F(NavigationTest, StartsOnTheJunkModuleWithItsRowSelected) {
     auto app = launch(testModules());
     EXPECT_EQ(selectedEntries(*app->leftViewCtl()), std::vector<int>{0});
     EXPECT_EQ(visibleModules(modules), std::vector<int>{0});
-    EXPECT_EQ(app->fastCleanVC, modules[0]);
-    EXPECT_EQ(app->diskVC, modules[8]);
-    EXPECT_EQ(app->hightAVC, modules[9]);
+    EXPECT_EQ(app->fastCleanVC(), modules[0]);
     EXPECT_EQ(ViewMan::returnViewMan().viewObjs().size(), 10u);
 }
 

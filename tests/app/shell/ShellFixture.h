@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/shell/AppDelegate.h"
-#include "app/shell/ModuleHooks.h"
+#include "app/toolkit/ModuleHooks.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
 #include "support/TempFolder.h"

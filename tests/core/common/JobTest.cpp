@@ -41,6 +41,18 @@ TEST_F(JobTest, EndIsDeliveredToALiveReceiverAndDroppedForAGoneOne) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(JobTest, TheEndOfARunThatWasStartedAgainIsNotDelivered) {
+    dispatch::Receiver screen;
+    std::vector<int> ended;
+    Job job;
+    job.start([](std::stop_token) {}, screen, [&] { ended.push_back(1); });
+    job.join();  // its end is queued
+    job.start([](std::stop_token) {}, screen, [&] { ended.push_back(2); });
+    job.join();
+    queue_->drain();
+    EXPECT_EQ(ended, std::vector<int>{2});
+}
+
 TEST_F(JobTest, StopReachesTheBodyAndJoinWaitsForIt) {
     std::atomic<bool> sawStop{false};
     Job job;
@@ -104,6 +116,17 @@ TEST_F(JobTest, MainSyncAnswersWhetherTheTaskRan) {
     job.join();
     EXPECT_EQ(answers, 11);
     EXPECT_FALSE(ran);
+}
+
+TEST_F(JobTest, JoiningOnTheMainThreadReleasesABodyWaitingForIt) {
+    // A screen that goes while its job waits for the GUI thread: the join must not deadlock.
+    dispatch::Receiver screen;
+    std::atomic<bool> answered{false};
+    Job job;
+    job.start([&](std::stop_token) { answered = !dispatch::mainSync(screen, [] {}); });
+    ASSERT_TRUE(queue_->waitForTask(std::chrono::seconds(10)));
+    job.stop();  // on the main thread, with the task still queued
+    EXPECT_TRUE(answered);
 }
 
 }  // namespace

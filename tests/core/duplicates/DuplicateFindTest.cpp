@@ -103,12 +103,14 @@ TEST(DuplicateFind, OnlyFilesWithSameSizeAreReadAndEachAtMostOnce) {
     test::CountingObserver reads;
     const auto found = duplicatesIn(tree.root, &reads);
     EXPECT_EQ(found.size(), 3u);
+    // Each file read is opened once: its whole content continues from its head.
     struct Expect {
         std::string path;
-        int heads, wholes;
-    } expectations[] = {{order[0], 1, 1}, {order[1], 1, 1}, {order[2], 1, 0}, {lone, 0, 0},
-                        {x, 1, 1},        {y, 1, 1},        {z, 1, 1}};
+        int opens, heads, wholes;
+    } expectations[] = {{order[0], 1, 1, 1}, {order[1], 1, 1, 1}, {order[2], 1, 1, 0}, {lone, 0, 0, 0},
+                        {x, 1, 1, 1},        {y, 1, 1, 1},        {z, 1, 1, 1}};
     for (const Expect& e : expectations) {
+        EXPECT_EQ(reads.opensOf(e.path), e.opens) << e.path;
         EXPECT_EQ(reads.headsOf(e.path), e.heads) << e.path;
         EXPECT_EQ(reads.wholesOf(e.path), e.wholes) << e.path;
     }
@@ -172,8 +174,10 @@ TEST(DuplicateFind, LinkToAPipeDoesNotHangTheSearch) {
 TEST(DuplicateFind, ParallelChecksumsGiveTheSameGroupsAndReads) {
     test::TempTree tree;
     for (int i = 0; i < 60; ++i) {
+        // Within one size all heads agree and the tails differ by three kinds, small files beside them.
+        const std::string tail(500 + i % 5, static_cast<char>('a' + i % 3));
         tree.write("d" + std::to_string(i % 7) + "/f" + std::to_string(i),
-                   std::string(100 + i % 5, 'a' + i % 3));
+                   i % 4 == 0 ? tail : std::string(1024, 'h') + tail);
     }
     test::CountingObserver sequentialReads;
     const auto sequential = pathsOf(duplicatesIn(tree.root, &sequentialReads));
@@ -187,6 +191,8 @@ TEST(DuplicateFind, ParallelChecksumsGiveTheSameGroupsAndReads) {
     EXPECT_EQ(pathsOf(parallel), sequential);
     EXPECT_EQ(parallelReads.heads, sequentialReads.heads);
     EXPECT_EQ(parallelReads.wholes, sequentialReads.wholes);
+    EXPECT_EQ(parallelReads.opens, sequentialReads.opens);
+    for (const auto& [path, opens] : parallelReads.opens) EXPECT_EQ(opens, 1) << path;
 }
 
 TEST(DuplicateFind, IdenticalBundlesWithOtherFileNames) {

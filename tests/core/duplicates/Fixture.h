@@ -23,9 +23,13 @@ class TempTree : public mm::testing::TempFolder {
     const std::string root = path();
 };
 
-// Counts the checksums computed per path.
+// Counts the files opened and the checksums computed, per path.
 class CountingObserver : public ReadObserver {
   public:
+    void onOpen(const std::string& path) override {
+        std::lock_guard guard(lock);
+        ++opens[path];
+    }
     void onHeadRead(const std::string& path) override {
         std::lock_guard guard(lock);
         ++heads[path];
@@ -42,10 +46,15 @@ class CountingObserver : public ReadObserver {
         std::lock_guard guard(lock);
         return wholes[path];
     }
+    int opensOf(const std::string& path) {
+        std::lock_guard guard(lock);
+        return opens[path];
+    }
 
     std::mutex lock;
     std::map<std::string, int> heads;
     std::map<std::string, int> wholes;
+    std::map<std::string, int> opens;
 };
 
 }  // namespace mm::test

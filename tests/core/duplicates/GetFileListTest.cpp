@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/duplicates/Fixture.h"
+#include "core/common/Log.h"
 #include "core/duplicates/GetFileList.h"
 #include "support/OrdinaryUser.h"
 
@@ -234,12 +235,36 @@ TEST(GetFileList, CallersStopSetBeforeTheListingStartsIsKept) {
     tree.write("top.txt", "x");
     tree.write("d/f", "x");
     getFileList lister;
-    const std::atomic<bool> stop{true};
-    lister.setOuterStop(&stop);
+    std::stop_source stop;
+    stop.request_stop();
+    lister.setOuterStop(stop.get_token());
     std::vector<fileAttrbItem> files;
     std::vector<std::string> bundles;
     EXPECT_TRUE(lister.getListAtPath(tree.root, files, bundles, 0));
     EXPECT_TRUE(files.empty());
+}
+
+}  // namespace
+}  // namespace mm
+
+namespace mm {
+namespace {
+
+TEST(GetFileList, PerFileLinesOnlyWhenDebugLinesAreAsked) {
+    test::TempTree tree;
+    tree.write("a.txt", "x");
+    tree.write("d/b.txt", "y");
+    auto linesOfOneListing = [&] {
+        ::testing::internal::CaptureStderr();
+        listAt(tree.root, 0);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const bool before = debugLogging();
+    setDebugLogging(false);
+    EXPECT_EQ(linesOfOneListing().find("file:"), std::string::npos);
+    setDebugLogging(true);
+    EXPECT_NE(linesOfOneListing().find("file:" + tree.path("d/b.txt") + " filesize:1"), std::string::npos);
+    setDebugLogging(before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/junk/JunkLocations.h"
 #include "core/junk/SampleHome.h"
 #include "core/junk/TCDiskVolums.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm {
@@ -85,7 +86,7 @@ TEST(TCDiskVolumsTest, KindsComeFromWhatTheKernelTellsAboutTheDevice) {
 TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     authority->refuse = true;
     auto keep = std::make_shared<TCTreeNode>();
     keep->path = sample.home + "/Documents/keep.txt";

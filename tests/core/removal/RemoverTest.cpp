@@ -50,7 +50,7 @@ TEST(EuAuthorizationTest, ReadOnlyItemsOfTheUserNeedNoConsent) {
     ::chmod((dir / "ro-file").c_str(), 0444);
     ::chmod((dir / "ro-folder").c_str(), 0555);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         std::string r;
         r += check(FastCleanFileNode::shareInstall().removeFile(dir / "ro-file"), "read-only file kept");
         r += check(EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "ro-folder"),
@@ -67,7 +67,7 @@ TEST(EuAuthorizationTest, AsksOncePerRunAndAgainAfterARefusal) {
     TempFolder dir;
     makeRootFolders(dir, 4);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         auto& remover = EuAuthorization::shareEuAuthorization();
         std::string r;
@@ -98,7 +98,7 @@ TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     TempFolder dir;
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;  // removes as nobody: the system refuses
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);  // removes as nobody: the system refuses
         return check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "root0"),
                      "refused removal reported as done");
     });
@@ -130,7 +130,7 @@ TEST(AsMDeleteExecutorTest, ReportsEachItemInOrderAndAsksOncePerExecutor) {
     writeFile(dir / "mine", 1);
     ::chown((dir / "mine").c_str(), kNobody, kNobody);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         std::string r;
         std::vector<AsMDeleteItemRef> items;
@@ -164,7 +164,7 @@ TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
     TempFolder dir;
     makeRootFolders(dir, 2);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         authority->refuse = true;
         Recorder recorder;

@@ -6,12 +6,14 @@
 #include "app/shell/ScreenshotTour.h"
 #include "app/shell/Texts.h"
 #include "platform/Environment.h"
+#include "platform/Network.h"
 
 int main(int argc, char** argv) {
     mm::app::MyNSApplication app(argc, argv);
     QApplication::setApplicationName("mac-manager");
     QApplication::setApplicationDisplayName(QString::fromUtf8(mm::app::texts::kProductTitle));
     mm::dispatch::installMainQueue(std::make_shared<mm::app::QtMainQueue>(&app));
+    mm::platform::installHostNetwork();
 
     mm::app::AppDelegate delegate;
     delegate.awakeFromNib();
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
         tour->start();
     }
     const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
     mm::dispatch::installMainQueue(nullptr);
     return status;
 }

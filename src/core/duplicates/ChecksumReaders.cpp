@@ -1,0 +1,197 @@
+#include "core/duplicates/ChecksumReaders.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/duplicates/Crc.h"
+
+namespace mm {
+
+namespace {
+
+// More open at once than this, and a bucket is read head by head, each file opened again for its rest.
+constexpr size_t kOpenAtOnce = 64;
+// Files at least this large are read first, largest first: reading them is most of the work.
+constexpr uint64_t kLargeFile = 1024 * 1024;
+
+}  // namespace
+
+unsigned ChecksumReaders::threadCount() {
+    cpu_set_t set;
+    unsigned cpus = std::thread::hardware_concurrency();
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    // Past a dozen readers neither a disk nor the checksum gains, and each holds a read buffer.
+    return std::clamp(cpus, 1u, 12u);
+}
+
+ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> members, std::vector<uint32_t> starts,
+                                 std::stop_token stop, ReadObserver* observer, unsigned threads)
+    : files_(files),
+      members_(std::move(members)),
+      starts_(std::move(starts)),
+      stop_(std::move(stop)),
+      observer_(observer),
+      groups_(starts_.empty() ? 0 : starts_.size() - 1),
+      cursor_(groups_.size(), 0),
+      ownBuffer_(content::makeBuffer()) {
+    const size_t buckets = groups_.size();
+    state_ = std::make_unique<std::atomic<uint8_t>[]>(buckets);
+    for (size_t b = 0; b < buckets; ++b) state_[b].store(kIdle, std::memory_order_relaxed);
+    if (threads == 0 || buckets == 0) return;
+    priority_.resize(buckets);
+    for (uint32_t b = 0; b < buckets; ++b) priority_[b] = b;
+    std::vector<uint64_t> firstInode(buckets, UINT64_MAX);
+    for (uint32_t b = 0; b < buckets; ++b) {
+        for (uint32_t at = starts_[b]; at < starts_[b + 1]; ++at)
+            firstInode[b] = std::min(firstInode[b], files_[members_[at]].inode);
+    }
+    auto sizeOf = [&](uint32_t b) { return files_[members_[starts_[b]]].size; };
+    std::sort(priority_.begin(), priority_.end(), [&](uint32_t a, uint32_t b) {
+        const bool largeA = sizeOf(a) >= kLargeFile;
+        const bool largeB = sizeOf(b) >= kLargeFile;
+        if (largeA != largeB) return largeA;
+        if (largeA) return sizeOf(a) > sizeOf(b);
+        return firstInode[a] < firstInode[b];
+    });
+    threads = static_cast<unsigned>(std::min<size_t>(threads, buckets));
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+}
+
+ChecksumReaders::~ChecksumReaders() {
+    // Readers stop with the search, or once every bucket is read.
+    threads_.clear();
+}
+
+void ChecksumReaders::work() {
+    const std::unique_ptr<char[]> buffer = content::makeBuffer();
+    for (size_t at = nextInPriority_.fetch_add(1); at < priority_.size() && !stop_.stop_requested();
+         at = nextInPriority_.fetch_add(1)) {
+        const uint32_t bucket = priority_[at];
+        uint8_t expected = kIdle;
+        if (state_[bucket].compare_exchange_strong(expected, kBusy)) readBucket(bucket, buffer.get());
+    }
+}
+
+void ChecksumReaders::finish(uint32_t bucket, State state) {
+    {
+        std::lock_guard guard(lock_);
+        state_[bucket].store(state, std::memory_order_release);
+    }
+    bucketDone_.notify_all();
+}
+
+void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
+    const uint32_t first = starts_[bucket];
+    const size_t count = starts_[bucket + 1] - first;
+    auto member = [&](size_t at) { return members_[first + at]; };
+    const bool keepOpen = count <= kOpenAtOnce;
+
+    std::vector<platform::UniqueFd> fds(count);
+    std::vector<content::Head> heads(count);
+    std::vector<uint8_t> headOk(count, 0);
+    std::vector<std::string> paths(count);
+    for (size_t at = 0; at < count; ++at) {
+        paths[at] = files_.path(member(at));
+        fds[at] = content::open(paths[at], "open file:%s failed", observer_);
+        if (fds[at] && keepOpen) content::adviseHead(fds[at].get());
+        if (!keepOpen && fds[at]) {
+            if (observer_) observer_->onHeadRead(paths[at]);
+            headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
+            fds[at].reset();
+        }
+    }
+    for (size_t at = 0; keepOpen && at < count; ++at) {
+        if (!fds[at]) continue;
+        if (observer_) observer_->onHeadRead(paths[at]);
+        headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
+        // A file that ended within its head is known whole already.
+        if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+    }
+    for (size_t at = 0; at < count; ++at) {
+        if (headOk[at]) files_[member(at)].md5_1k = heads[at].crc;
+    }
+
+    // 0 not read yet, 1 read, 2 failed.
+    std::vector<uint8_t> whole(count, 0);
+    auto readWhole = [&](size_t at) {
+        if (whole[at] != 0) return whole[at] == 1;
+        whole[at] = 2;
+        if (!headOk[at]) return false;
+        if (!fds[at] && !heads[at].wholeFile) {
+            fds[at] = content::open(paths[at], "open file :%s failed", observer_);
+            if (!fds[at]) return false;
+        }
+        if (observer_) observer_->onWholeRead(paths[at]);
+        uint64_t crc = 0;
+        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_)) return false;
+        files_[member(at)].md5 = crc;
+        whole[at] = 1;
+        return true;
+    };
+
+    // Members of one head, in list order.
+    std::unordered_map<uint64_t, std::vector<uint32_t>> byHead;
+    for (size_t at = 0; at < count; ++at) {
+        if (headOk[at]) byHead[heads[at].crc].push_back(static_cast<uint32_t>(at));
+    }
+    std::vector<uint8_t> taken(count, 0);
+    size_t alive = count;
+    std::vector<uint32_t>& groups = groups_[bucket];
+    for (size_t pivot = 0; pivot < count; ++pivot) {
+        if (stop_.stop_requested()) {
+            finish(bucket, kStopped);
+            return;
+        }
+        if (taken[pivot]) continue;
+        taken[pivot] = 1;
+        if (--alive == 0) break;
+        if (!headOk[pivot]) continue;
+        const std::vector<uint32_t>& same = byHead[heads[pivot].crc];
+        if (same.size() < 2) {
+            // A pivot with files of its size left is read whole even when none has its head.
+            readWhole(pivot);
+            continue;
+        }
+        if (!readWhole(pivot)) {
+            for (uint32_t other : same) readWhole(other);
+            continue;
+        }
+        const size_t groupAt = groups.size();
+        groups.push_back(member(pivot));
+        groups.push_back(0);
+        for (uint32_t other : same) {
+            if (other <= pivot || taken[other]) continue;
+            if (readWhole(other) && files_[member(other)].md5 == files_[member(pivot)].md5) {
+                taken[other] = 1;
+                --alive;
+                groups.push_back(member(other));
+            }
+        }
+        groups[groupAt + 1] = static_cast<uint32_t>(groups.size() - groupAt - 2);
+        if (groups[groupAt + 1] == 0) groups.resize(groupAt);
+    }
+    finish(bucket, kDone);
+}
+
+void ChecksumReaders::groupOf(uint32_t bucket, uint32_t pivot, std::vector<uint32_t>& matches) {
+    matches.clear();
+    uint8_t expected = kIdle;
+    if (state_[bucket].compare_exchange_strong(expected, kBusy)) {
+        readBucket(bucket, ownBuffer_.get());
+    } else {
+        std::unique_lock guard(lock_);
+        bucketDone_.wait(guard, [&] { return state_[bucket].load(std::memory_order_acquire) >= kDone; });
+    }
+    // A bucket a stop cut short holds the groups of the pivots it got through.
+    const std::vector<uint32_t>& groups = groups_[bucket];
+    uint32_t& at = cursor_[bucket];
+    if (at < groups.size() && groups[at] == pivot) {
+        const uint32_t size = groups[at + 1];
+        matches.assign(groups.begin() + at + 2, groups.begin() + at + 2 + size);
+        at += 2 + size;
+    }
+}
+
+}  // namespace mm

@@ -1,0 +1,78 @@
+#include "core/processes/RunningApplications.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/common/Log.h"
+
+extern char** environ;
+
+namespace mm::processes {
+
+std::vector<TaskManagerInfoRef> newApplicationRows(const std::vector<platform::RunningApplication>& running,
+                                                   const std::vector<TaskManagerInfoRef>& rows,
+                                                   platform::HostStatistics& statistics) {
+    std::vector<TaskManagerInfoRef> made;
+    const auto known = [&](int32_t pid) {
+        const auto same = [pid](const TaskManagerInfoRef& r) { return r->pID == pid; };
+        return std::any_of(rows.begin(), rows.end(), same) || std::any_of(made.begin(), made.end(), same);
+    };
+    for (const auto& app : running) {
+        const auto pid = static_cast<int32_t>(app.pid);
+        if (known(pid)) continue;
+        if (app.name == kOwnApplicationName || app.pid == ::getpid()) continue;
+        auto row = std::make_shared<TaskManagerInfo>();
+        row->name = app.name;
+        row->pID = pid;
+        row->image = ImageRef::fileIcon(app.path);
+        row->startTime = statistics.processStart(app.pid).value_or(0);
+        row->memSize = static_cast<float>(statistics.residentMemory(app.pid));
+        made.push_back(std::move(row));
+    }
+    return made;
+}
+
+bool needsCollecting(size_t launchedCount, size_t rowCount) {
+    return launchedCount != rowCount + 1;
+}
+
+std::string percentText(double percent) {
+    return format("%.1f%%", percent);
+}
+
+Color percentColor(double percent) {
+    return percent > 50 ? getColor(208, 2, 27, 1) : getColor(78, 187, 71, 1);
+}
+
+std::string temperatureText(int degrees) {
+    return format("%d°", degrees);
+}
+
+int runAndWait(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (args.size() < 2 || ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+QuitOutcome forceQuit(const TaskManagerInfo& row, const CommandRun& run,
+                      platform::HostStatistics& statistics) {
+    const auto start = statistics.processStart(row.pID);
+    if (!start) return QuitOutcome::Ended;
+    if (*start != row.startTime) return QuitOutcome::NotTheSameOne;
+    run({"/bin/kill", "-9", std::to_string(row.pID)});
+    return statistics.waitUntilGone(row.pID, *start, std::chrono::seconds(2)) ? QuitOutcome::Ended
+                                                                              : QuitOutcome::StillRunning;
+}
+
+}  // namespace mm::processes

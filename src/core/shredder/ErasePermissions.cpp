@@ -1,0 +1,34 @@
+#include "core/shredder/ErasePermissions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/UniqueFd.h"
+
+namespace mm::shredder {
+
+bool checkPermissions(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd || (errno != EACCES && errno != EPERM)) return true;
+    return ::chmod(path.c_str(), S_IRUSR | S_IWUSR) == 0;
+}
+
+bool isDeletableFileAtPath(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    struct stat dir {};
+    struct stat entry {};
+    if (::stat(folder.c_str(), &dir) != 0 || ::lstat(p.c_str(), &entry) != 0) return false;
+    const uid_t me = ::geteuid();
+    return !(dir.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || dir.st_uid == me;
+}
+
+}  // namespace mm::shredder

@@ -1,0 +1,11 @@
+#include <signal.h>
+
+#include <cstdio>
+
+#include "tools/srm/SrmMain.h"
+
+int main(int argc, char** argv) {
+    // A reader that went away must not end an erase half-way: output errors are ignored.
+    ::signal(SIGPIPE, SIG_IGN);
+    return mm::srm::runSrm(argc, argv, stdout, stderr);
+}
