@@ -248,7 +248,7 @@ def file(path, size):
 bundles = [
     (root + "/Applications/Go.app", "binary", "Go", "org.golang.go", "1.22", 2400000),
     (home + "/Applications/Notes.app", "xml", "Notes", "com.vendor.notes", "4.0", 800000),
-    (root + "/Applications/Safari.app", "binary", "Safari", "com.apple.Safari", "17.0", 5000000),
+    (root + "/Applications/Photo Booth.app", "binary", "Photo Booth", "com.apple.PhotoBooth", "13.1", 5000000),
     (root + "/Applications/Utilities/Disk Helper.app", "xml", "Disk Helper", "com.example.diskhelper", "2.3", 300000),
     (root + "/Applications/Utilities/Terminal Plus.app", "binary", "Terminal Plus", "com.example.terminalplus", "1.0",
      450000),

@@ -9,8 +9,8 @@
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/NamedImage.h"
 #include "app/toolkit/Style.h"
+#include "app/toolkit/Texts.h"
 #include "app/toolkit/TitleBar.h"
-#include "app/uninstall/ShownText.h"
 #include "app/uninstall/Texts.h"
 
 namespace mm::app::uninstall {
@@ -90,21 +90,21 @@ void AMRelatedFilesWindowController::setAllRelaltedFiles(std::vector<std::vector
         auto* top = new QTreeWidgetItem(outline_);
         top->setData(0, kGroupRole, static_cast<int>(g));
         top->setData(0, kItemRole, -1);
-        top->setText(1, shown(bundle->name));
-        top->setToolTip(1, shown(bundle->path));
+        top->setText(1, toQString(bundle->name));
+        top->setToolTip(1, pathText(bundle->path));
         for (size_t i = 0; i < all[g].size(); ++i) {
             const AMAppItemRef& item = all[g][i];
             auto* row = new QTreeWidgetItem(top);
             row->setData(0, kGroupRole, static_cast<int>(g));
             row->setData(0, kItemRole, static_cast<int>(i));
-            QString name = shown(item->name);
+            QString name = toQString(item->name);
             if (item->isLooseMatch) {
                 name += QString::fromUtf8(texts::kLooseMatch);
                 row->setForeground(1, QColor(200, 120, 0));
             }
             row->setText(1, name);
-            row->setToolTip(1, shown(item->path));
-            row->setText(2, shown(item->size));
+            row->setToolTip(1, pathText(item->path));
+            row->setText(2, toQString(item->size));
             row->setForeground(2, style::textGrey());
         }
     }
@@ -118,7 +118,7 @@ void AMRelatedFilesWindowController::reloadOutline() {
         QTreeWidgetItem* top = outline_->topLevelItem(t);
         const auto g = static_cast<size_t>(top->data(0, kGroupRole).toInt());
         top->setIcon(0, namedIcon(groupBoxImage(selection_.groupTick(g))));
-        top->setText(2, shown(selection_.groupSize(g)));
+        top->setText(2, toQString(selection_.groupSize(g)));
         for (int c = 0; c < top->childCount(); ++c) {
             QTreeWidgetItem* row = top->child(c);
             const AMAppItemRef& item = all[g][static_cast<size_t>(row->data(0, kItemRole).toInt())];
@@ -175,7 +175,7 @@ void AMRelatedFilesWindowController::deleted(const AMAppItemRef& item, bool remo
     if (!uninstallPWC_) return;
     const int percent = progress_.record(item, removed);
     if (percent >= 100) showEndOfRemoval();
-    uninstallPWC_->changeProgressValue(percent, shown(item->path));
+    uninstallPWC_->changeProgressValue(percent, pathText(item->path));
 }
 
 void AMRelatedFilesWindowController::removalEnded() {
@@ -188,8 +188,8 @@ void AMRelatedFilesWindowController::removalEnded() {
 
 void AMRelatedFilesWindowController::showEndOfRemoval() {
     QStringList notRemoved;
-    for (const auto& item : progress_.failed()) notRemoved << shown(item->path);
-    uninstallPWC_->changeLabel(shown(progress_.endMessage()), notRemoved);
+    for (const auto& item : progress_.failed()) notRemoved << pathText(item->path);
+    uninstallPWC_->changeLabel(toQString(progress_.endMessage()), notRemoved);
 }
 
 void AMRelatedFilesWindowController::stopRemoval() {

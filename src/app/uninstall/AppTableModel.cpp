@@ -10,7 +10,7 @@
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/NamedImage.h"
 #include "app/toolkit/Style.h"
-#include "app/uninstall/ShownText.h"
+#include "app/toolkit/Texts.h"
 #include "app/uninstall/Texts.h"
 
 namespace mm::app::uninstall {
@@ -22,7 +22,7 @@ constexpr int kIconSize = 32;
 // The icon of the path; a name that is not UTF-8 names no file Qt can look at, so it gets its kind's.
 QIcon pathIcon(const std::string& path) {
     static const QFileIconProvider icons;
-    const QFileInfo info(shown(path));
+    const QFileInfo info(pathText(path));
     if (info.exists()) return icons.icon(info);
     struct stat st {};
     const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -51,25 +51,25 @@ QVariant AppTableModel::data(const QModelIndex& index, int role) const {
                 return namedPixmap(list_.isTicked(item) ? kCheckBoxChecked : kCheckBoxUnselected);
             break;
         case kNameColumn:
-            if (role == Qt::DisplayRole) return shown(item->name);
-            if (role == kSecondaryTextRole) return item->bundleID ? shown(*item->bundleID) : QString();
+            if (role == Qt::DisplayRole) return toQString(item->name);
+            if (role == kSecondaryTextRole) return item->bundleID ? toQString(*item->bundleID) : QString();
             if (role == Qt::DecorationRole) return pathIcon(item->path);
-            if (role == Qt::ToolTipRole) return shown(item->path);
+            if (role == Qt::ToolTipRole) return pathText(item->path);
             break;
         case kVersionColumn:
-            if (role == Qt::DisplayRole) return shown(item->bundleVersion.value_or(""));
+            if (role == Qt::DisplayRole) return toQString(item->bundleVersion.value_or(""));
             break;
         case kSizeColumn:
             if (role == Qt::DisplayRole) {
                 if (mm::uninstall::AppList::needsSize(*item) && sizeNeeded) sizeNeeded(item);
-                return shown(item->size);
+                return toQString(item->size);
             }
             break;
         case kSystemColumn:
-            if (role == Qt::DisplayRole) return shown(item->isSystemAppStr);
+            if (role == Qt::DisplayRole) return toQString(item->isSystemAppStr);
             break;
         case kBundleIdColumn:
-            if (role == Qt::DisplayRole) return shown(item->bundleID.value_or(""));
+            if (role == Qt::DisplayRole) return toQString(item->bundleID.value_or(""));
             break;
         case kUninstallColumn:
             if (role == Qt::DecorationRole)
@@ -88,7 +88,7 @@ QVariant AppTableModel::data(const QModelIndex& index, int role) const {
 QVariant AppTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
         return {};
-    if (section == kNameColumn) return shown(list_.headerTitle());
+    if (section == kNameColumn) return toQString(list_.headerTitle());
     return QString::fromUtf8(texts::kColumnTitles[section]);
 }
 

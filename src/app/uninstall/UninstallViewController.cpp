@@ -11,8 +11,8 @@
 
 #include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/Style.h"
+#include "app/toolkit/Texts.h"
 #include "app/uninstall/AppTableModel.h"
-#include "app/uninstall/ShownText.h"
 #include "app/uninstall/Texts.h"
 #include "core/removal/RemoveTree.h"
 #include "core/uninstall/BundleScan.h"
@@ -246,7 +246,7 @@ void UninstallViewController::segmentClickAction(int group) {
 }
 
 void UninstallViewController::controlTextDidChange(const QString& text) {
-    list_.controlTextDidChange(text.toStdString());
+    list_.controlTextDidChange(toUtf8(text));
     model_->reload();
     model_->headerTitleChanged();
     changeSelectAllButtonState();
@@ -291,9 +291,9 @@ void UninstallViewController::changeSelectAllButtonState() {
     const mm::uninstall::SelectionSummary summary = list_.changeSelectAllButtonState();
     uninstallButton_->setEnabled(summary.removeEnabled && !isExpanding());
     headerBox_->setCheckState(headerBoxState(summary.headerBox));
-    QString label = shown(summary.countLabel).toHtmlEscaped();
+    QString label = toQString(summary.countLabel).toHtmlEscaped();
     if (!summary.boldPart.empty()) {
-        const QString bold = shown(summary.boldPart);
+        const QString bold = toQString(summary.boldPart);
         const QFont font = style::boldFont(14);
         label.replace(label.indexOf(bold), bold.size(),
                       QString("<span style=\"font-family:'%1'; font-weight:bold; font-size:14pt;\">%2</span>")

@@ -16,6 +16,7 @@
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
 #include "core/uninstall/UninstallFixture.h"
+#include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
 namespace mm::app::uninstall {
@@ -181,7 +182,7 @@ TEST_F(UninstallScreen, ACancelledReviewDeletesNothingAndAnUntickedBundleKeepsIt
 
 TEST_F(UninstallScreen, TwoOfFiveFailingIsSaidAndOnlyThreeCountAsFreed) {
     ASSERT_TRUE(scanned());
-    platform::ScopedFakeAdminAuthority authority;
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
     authority->refuse = true;
     // A path below a file can be removed by nobody, not even with the administrator's consent.
     const std::string blocker = testing::fileAt(fx_.home("blocker"), 1);

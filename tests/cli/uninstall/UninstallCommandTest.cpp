@@ -41,34 +41,36 @@ class UninstallCommand : public ::testing::Test {
     std::string sample_, root_, home_;
 };
 
+// One record of the list's JSON; bundle identifier and version null when not given.
+std::string listed(const std::string& name, const std::string& path, const char* identifier,
+                   const char* version, const char* size) {
+    const auto text = [](const char* value) {
+        return value ? "\"" + std::string(value) + "\"" : std::string("null");
+    };
+    return "{\"name\":\"" + name + "\",\"path\":\"" + path + "\",\"bundleID\":" + text(identifier) +
+           ",\"bundleVersion\":" + text(version) + ",\"isSystemApp\":false,\"size\":\"" + size + "\"}";
+}
+
 TEST_F(UninstallCommand, ListJsonOfEachGroup) {
-    const std::string h = home_, r = root_;
+    const std::string h = home_, a = root_ + "/Applications";
     auto result = testing::runCli({"uninstall", "list", "--json"});
     EXPECT_EQ(result.exitStatus, 0);
+    // A folder's bundles by name, then its sub-folders'; the system application is left out.
     EXPECT_EQ(result.out,
-              "{\"items\":["
-              "{\"name\":\"Notes\",\"path\":\"" +
-                  h +
-                  "/Applications/Notes.app\",\"bundleID\":\"com.vendor.notes\","
-                  "\"bundleVersion\":\"4.0\",\"isSystemApp\":false,\"size\":\"800.42 KB\"},"
-                  "{\"name\":\"Bare\",\"path\":\"" +
-                  r +
-                  "/Applications/Bare.app\",\"bundleID\":null,"
-                  "\"bundleVersion\":null,\"isSystemApp\":false,\"size\":\"50.00 KB\"},"
-                  "{\"name\":\"Go\",\"path\":\"" +
-                  r +
-                  "/Applications/Go.app\",\"bundleID\":\"org.golang.go\","
-                  "\"bundleVersion\":\"1.22\",\"isSystemApp\":false,\"size\":\"2.40 MB\"},"
-                  "{\"name\":\"Disk Helper\",\"path\":\"" +
-                  r +
-                  "/Applications/Utilities/Disk Helper.app\","
-                  "\"bundleID\":\"com.example.diskhelper\",\"bundleVersion\":\"2.3\",\"isSystemApp\":false,"
-                  "\"size\":\"300.44 KB\"},"
-                  "{\"name\":\"Terminal Plus\",\"path\":\"" +
-                  r +
-                  "/Applications/Utilities/Terminal Plus.app\","
-                  "\"bundleID\":\"com.example.terminalplus\",\"bundleVersion\":\"1.0\",\"isSystemApp\":false,"
-                  "\"size\":\"450.19 KB\"}]}\n");
+              "{\"items\":[" +
+                  listed("Notes", h + "/Applications/Notes.app", "com.vendor.notes", "4.0", "800.42 KB") +
+                  "," + listed("Bare", a + "/Bare.app", nullptr, nullptr, "50.00 KB") + "," +
+                  listed("Firefox", a + "/Firefox.app", nullptr, nullptr, "0.13 KB") + "," +
+                  listed("Go", a + "/Go.app", "org.golang.go", "1.22", "2.40 MB") + "," +
+                  listed("Google Chrome", a + "/Google Chrome.app", nullptr, nullptr, "0.14 KB") + "," +
+                  listed("Opera", a + "/Opera.app", nullptr, nullptr, "0.13 KB") + "," +
+                  listed("Safari", a + "/Safari.app", nullptr, nullptr, "0.13 KB") + "," +
+                  listed("Disk Helper", a + "/Utilities/Disk Helper.app", "com.example.diskhelper", "2.3",
+                         "300.44 KB") +
+                  "," +
+                  listed("Terminal Plus", a + "/Utilities/Terminal Plus.app", "com.example.terminalplus",
+                         "1.0", "450.19 KB") +
+                  "]}\n");
     result = testing::runCli({"uninstall", "list", "--group", "widgets", "--json"});
     EXPECT_NE(result.out.find("\"name\":\"Weather\""), std::string::npos);
     EXPECT_NE(result.out.find(
@@ -99,6 +101,7 @@ TEST_F(UninstallCommand, RelatedJsonInSearchOrderWithLookAlikesUnticked) {
             entry("org.golang.go.savedState", h + "/Library/Saved Application State/org.golang.go.savedState",
                   "3.00 KB", true) +
             "," + entry("Go", h + "/Library/Application Support/Go", "2.00 KB", true) + "," +
+            entry("Google", h + "/Library/Application Support/Google", "78.73 KB", false) + "," +
             entry("Google Chrome", h + "/Library/Application Support/Google Chrome", "180.00 KB", false) +
             "," + entry("GoToMeeting", r + "/Library/Application Support/GoToMeeting", "70.00 KB", false) +
             "," + entry("Go-1.22.dmg", h + "/Downloads/Go-1.22.dmg", "1.50 MB", true) + "," +

@@ -188,7 +188,7 @@ TEST(RelatedFilesRemovalTest, RootOwnedBundlesGoAfterOneConsentAndAStopLeavesThe
     ::chown(fx.home("Library/Caches").c_str(), testing::kNobody, testing::kNobody);
     ::chown(cache.c_str(), testing::kNobody, testing::kNobody);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority;
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
         authority->remover = removeAsRoot;
         std::string r;
         {
