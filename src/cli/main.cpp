@@ -73,6 +73,12 @@ const std::vector<Entry>& commands() {
          "shred [--method 0-7] [--json] --yes PATH...",
          "erases the paths for good, as the shredder does",
          {{"--json"}, {"--yes"}, {"--method", Value::Text}}},
+        {"uninstall",
+         runUninstall,
+         "uninstall list [--group apps|widgets|plugins] [--json] | related BUNDLE [--json] | remove "
+         "BUNDLE... --yes",
+         "the installed applications, widgets and plug-ins, their related files, or removes them",
+         {{"--json"}, {"--yes"}, {"--group", Value::Text}}},
         {"disks",
          runDisks,
          "disks list|smart|mount|unmount|eject|rename|erase|verify|repair ...",
