@@ -12,6 +12,7 @@ int runJunk(const Arguments& args);
 int runTree(const Arguments& args);
 int runDuplicates(const Arguments& args);
 int runDisks(const Arguments& args);
+int runUninstall(const Arguments& args);
 int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);

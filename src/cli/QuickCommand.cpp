@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/quickactions/Switches.h"
@@ -12,21 +13,14 @@ namespace {
 
 namespace qa = mm::quickactions;
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: mac-manager-cli quick state [--json]\n"
-                 "       mac-manager-cli quick toggle N      (N from 1 to %d)\n",
-                 qa::kSwitchCount);
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: mac-manager-cli quick state [--json]\n"
+    "       mac-manager-cli quick toggle N      (N from 1 to 9)\n";
 
 int state(const Arguments& args) {
     bool json = false;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != "--json") {
-            std::fprintf(stderr, "mac-manager-cli: quick: unknown option %s\n", args[i].c_str());
-            return 2;
-        }
+        if (args[i] != "--json") return usageError("quick state: unexpected '" + args[i] + "'", kUsage);
         json = true;
     }
     bool on[qa::kSwitchCount] = {};
@@ -34,7 +28,7 @@ int state(const Arguments& args) {
     if (!json) {
         for (int index = 1; index <= qa::kSwitchCount; ++index)
             std::printf("%d\t%s\n", index, on[index - 1] ? "on" : "off");
-        return 0;
+        return kExitDone;
     }
     JsonWriter out(stdout);
     out.beginObject();
@@ -49,40 +43,36 @@ int state(const Arguments& args) {
     out.endArray();
     out.endObject();
     out.finishLine();
-    return 0;
+    return kExitDone;
 }
 
 int toggle(const Arguments& args) {
-    if (args.size() != 2) return usage();
+    if (args.size() != 2) return usageError("quick toggle takes one switch number", kUsage);
     char* end = nullptr;
     const long index = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || index < 1 || index > qa::kSwitchCount) {
-        std::fprintf(stderr, "mac-manager-cli: quick: %s: not a switch (1 to %d)\n", args[1].c_str(),
-                     qa::kSwitchCount);
-        return 2;
-    }
+    if (args[1].empty() || *end != '\0' || index < 1 || index > qa::kSwitchCount)
+        return usageError("quick toggle: '" + args[1] + "' is not a switch", kUsage);
     const int n = static_cast<int>(index);
     if (!qa::switchAvailable(n)) {
-        std::fprintf(stderr, "mac-manager-cli: quick: switch %d needs macOS 10.14 or later\n", n);
-        return 1;
+        std::fprintf(stderr, "%s: quick: switch %d needs macOS 10.14 or later\n", kProgram, n);
+        return kExitTrouble;
     }
     // Headless there is no picture: the switch "shows" what its reader sees now.
     const bool before = qa::readSwitch(n);
     const bool after = qa::clickSwitch(n, before);
     if (n == 5 && after)
-        std::fprintf(stderr, "mac-manager-cli: quick: the display stays awake only while this command runs\n");
+        std::fprintf(stderr, "%s: quick: the display stays awake only while this command runs\n", kProgram);
     std::printf("%d\t%s\n", n, after ? "on" : "off");
     // What is printed is what the system says now, whatever the command answered.
-    return 0;
+    return kExitDone;
 }
 
 }  // namespace
 
 int runQuick(const Arguments& args) {
-    if (args.empty()) return usage();
-    if (args[0] == "state") return state(args);
-    if (args[0] == "toggle") return toggle(args);
-    return usage();
+    if (!args.empty() && args[0] == "state") return state(args);
+    if (!args.empty() && args[0] == "toggle") return toggle(args);
+    return usageError(args.empty() ? "quick needs state or toggle" : "quick: unknown '" + args[0] + "'", kUsage);
 }
 
 }  // namespace mm::cli

@@ -175,7 +175,7 @@ TEST(JunkCommandTest, ScanAsJsonAndCleanTheDefaultSelection) {
                   "/Library/Application Support/MobileSync/Backup/0000-device\",\"title\":\"0000-device\","
                   "\"size\":\"90.00 KB\",\"selectState\":0}"),
         std::string::npos);
-    EXPECT_NE(json.find("odd name \xEF\xBF\xBD"), std::string::npos);  // shown with a replacement character
+    EXPECT_NE(json.find("odd name \\udcff"), std::string::npos);  // the byte kept, as Python escapes it
     EXPECT_NE(json.find("{\"index\":4,\"title\":\"Xcode垃圾文件\",\"size\":\"230.00 KB\""),
               std::string::npos);
 
