@@ -39,7 +39,8 @@ constexpr Icons kIcons[kSwitchCount] = {
 // The order the panel reads the system in when it loads.
 constexpr int kReadOrder[] = {1, 8, 9, 3, 6, 2};
 
-constexpr int kIconSize = 44;
+constexpr int kIconSize = 38;
+constexpr int kColumns = 2;
 
 size_t slot(int index) {
     return static_cast<size_t>(index - 1);
@@ -74,7 +75,7 @@ void HightActionViewController::buildView() {
     root_ = new QWidget;
     root_->setObjectName("HightActionView");
     auto* layout = new QVBoxLayout(root_);
-    layout->setContentsMargins(30, 24, 30, 24);
+    layout->setContentsMargins(24, 24, 24, 24);
 
     auto* title = new QLabel(QString::fromUtf8(texts::kTitle));
     title->setFont(style::boldFont(18));
@@ -86,30 +87,31 @@ void HightActionViewController::buildView() {
     layout->addSpacing(16);
 
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(20);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(16);
     for (int index = 1; index <= kSwitchCount; ++index) {
         auto* card = new QWidget;
         card->setObjectName("QuickActionCard");
         card->setStyleSheet("#QuickActionCard { background: #f6f8f6; border-radius: 8px; }");
         auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 12, 14, 12);
+        row->setContentsMargins(10, 12, 10, 12);
         auto* icon = new QLabel;
         icon->setFixedSize(kIconSize, kIconSize);
         icon->setScaledContents(true);
         auto* name = new QLabel(QString::fromUtf8(texts::kSwitchTitles[slot(index)]));
         name->setFont(style::regularFont(13));
+        name->setWordWrap(true);  // a long title takes two lines rather than being cut
         name->setStyleSheet(style::colorSheet(style::textGrey()));
         auto* button = new SwitchButton;
         button->setObjectName(QString("but_%1").arg(index));
         button->setFixedSize(50, 26);
         connect(button, &QAbstractButton::clicked, this, [this, index] { switchAction(index); });
         row->addWidget(icon);
-        row->addSpacing(8);
+        row->addSpacing(6);
         row->addWidget(name, 1);
-        row->addSpacing(8);
+        row->addSpacing(4);
         row->addWidget(button);
-        grid->addWidget(card, (index - 1) / 3, (index - 1) % 3);
+        grid->addWidget(card, (index - 1) / kColumns, (index - 1) % kColumns);
         buttons_[slot(index)] = button;
         icons_[slot(index)] = icon;
         show(index, false);
