@@ -14,8 +14,8 @@ constexpr auto kHideCheckDelay = std::chrono::seconds(1);
 constexpr auto kClickAfterFocusLoss = std::chrono::milliseconds(500);
 }  // namespace
 
-StatusBarView::StatusBarView(QSystemTrayIcon* statusItem, QObject* parent)
-    : QObject(parent), statusItem_(statusItem) {}
+StatusBarView::StatusBarView(QSystemTrayIcon* statusItem, QObject* parent, GetSystemInfo* sampler)
+    : QObject(parent), statusItem_(statusItem), sampler_(sampler) {}
 
 StatusBarView::~StatusBarView() {
     closePopover();
@@ -40,7 +40,7 @@ void StatusBarView::mouseDown() {
     isInSelf_ = true;
     // The previous opening's view and window go only now, never from inside their own calls.
     attachedWindow_.reset();
-    statusView_ = new StatusView(GetSystemInfo::shareInstall());
+    statusView_ = new StatusView(sampler_ ? *sampler_ : GetSystemInfo::shareInstall());
     statusView_->setDelegate(this);
     statusView_->awakeFromNib();
     attachedWindow_ = std::make_unique<StatusAttachedWindow>(statusView_);

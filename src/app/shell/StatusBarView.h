@@ -18,6 +18,10 @@
 
 class QSystemTrayIcon;
 
+namespace mm {
+class GetSystemInfo;
+}
+
 namespace mm::app {
 
 class StatusBarViewDelegate {
@@ -32,7 +36,8 @@ class StatusBarViewDelegate {
 class StatusBarView : public QObject, public StatusViewDelegate, public StatusAttachedWindowDelegate {
     Q_OBJECT
   public:
-    explicit StatusBarView(QSystemTrayIcon* statusItem, QObject* parent = nullptr);
+    // `sampler` is the shared one unless given (tests start from a sampler of their own).
+    explicit StatusBarView(QSystemTrayIcon* statusItem, QObject* parent = nullptr, GetSystemInfo* sampler = nullptr);
     ~StatusBarView() override;
 
     void setTabBarIconImage(const QString& imageName) { tabBarIconImage_ = imageName; }
@@ -73,6 +78,7 @@ class StatusBarView : public QObject, public StatusViewDelegate, public StatusAt
     bool pointerOverItem() const;
 
     QSystemTrayIcon* statusItem_;
+    GetSystemInfo* sampler_;
     QString tabBarIconImage_;
     StatusView* statusView_ = nullptr;
     std::unique_ptr<StatusAttachedWindow> attachedWindow_;
