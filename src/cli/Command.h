@@ -14,5 +14,7 @@ int runDuplicates(const Arguments& args);
 int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
+int runMonitor(const Arguments& args);
+int runVolume(const Arguments& args);
 
 }  // namespace mm::cli

@@ -20,6 +20,8 @@ const Entry kCommands[] = {
     {"processes", mm::cli::runProcesses, "processes [--json] | processes quit PID... --yes"},
     {"login-items", mm::cli::runLoginItems, "login-items list [--json] | add PATH... | remove PATH..."},
     {"browser", mm::cli::runBrowser, "browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]..."},
+    {"monitor", mm::cli::runMonitor, "monitor [--samples N] [--interval SECONDS] [--json]"},
+    {"volume", mm::cli::runVolume, "volume [get | set V]"},
 };
 
 int usage() {
