@@ -1,23 +1,42 @@
 #!/bin/bash
 # Builds a Mac-like system tree and home with junk in every category, so the junk cleaner can be tried
-# without touching your own files:
-#   scripts/make-sample-home.sh /tmp/sample      # prints the environment to use, then e.g.
-#   env $(scripts/make-sample-home.sh /tmp/sample) build/bin/mac-manager-cli junk scan
+# without touching your own files, and prints the environment that points a program at it:
+#   sample=$(bash scripts/make-sample-home.sh /tmp/mm-sample) && env $sample build/bin/mac-manager-cli junk scan
 # DIR/root stands in for "/" (MM_ROOT), DIR/home/<user> is the home folder (HOME), USER is <user>.
+# Run again on the same DIR, it builds nothing and prints the same environment (a clean may have emptied
+# the sample meanwhile; remove DIR for a fresh one). It fails, printing nothing, when DIR holds anything
+# else, so `$(...)` is never empty on success and a failed call can stop the command that uses it.
 set -euo pipefail
 
-if [ $# -lt 1 ]; then
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
     echo "usage: $0 DIR [USER]" >&2
     exit 2
 fi
-dir=$1
+case "$1${2:-}" in
+    *[[:space:]]*) echo "$0: DIR and USER may not contain blanks (the environment is printed as words)" >&2
+                   exit 2 ;;
+esac
+dir=$(realpath -m "$1")
 user=${2:-sample}
 root=$dir/root
 home=$dir/home/$user
 uid=$(id -u)
+marker=$dir/.mm-sample-home
+environment="MM_ROOT=$root HOME=$home USER=$user"
 
+# What the sample was made for: its user, and whether Safari's folder is in it (MM_SAMPLE_SAFARI below).
+made_for="$user safari=${MM_SAMPLE_SAFARI:-0}"
+
+if [ -f "$marker" ]; then
+    if [ "$(cat "$marker")" != "$made_for" ]; then
+        echo "$0: $dir is a sample made for '$(cat "$marker")', not for '$made_for'" >&2
+        exit 1
+    fi
+    echo "$environment"
+    exit 0
+fi
 if [ -e "$dir" ] && [ -n "$(ls -A "$dir" 2>/dev/null)" ]; then
-    echo "$0: $dir exists and is not empty" >&2
+    echo "$0: $dir exists, is not empty and is not a sample home" >&2
     exit 1
 fi
 
@@ -76,14 +95,12 @@ file "$lib/Developer/CoreSimulator/Devices/UUID-1/data.img" 20000
 file "$home/Documents/keep.txt" 100
 file "$support/Steam/steamapps/common/game.bin" 100
 
-echo "MM_ROOT=$root HOME=$home USER=$user"
-
 # ---- Browser privacy cleaner: browser bundles and profiles with each browser's own files -------------
 # Real SQLite databases (made with Python's sqlite3) with the browsers' tables and a few rows, session and
 # cache files in the profiles; with MM_SAMPLE_SAFARI=1 also Safari's folder (History.db, its property lists,
 # local storage). Both are held back by default because the junk cleaner reads this sample too: its
 # expectations count no browser folder in ~/Library/Caches, and an existing ~/Library/Safari tells it that
-# Full Disk Access was granted. Nothing is printed: the line above is the script's answer.
+# Full Disk Access was granted. Nothing is printed: the line at the end is the script's answer.
 for app in "Safari" "Google Chrome" "Firefox" "Opera"; do
     mkdir -p "$root/Applications/$app.app/Contents/Resources"
     cat >"$root/Applications/$app.app/Contents/Info.plist" <<PLIST
@@ -226,3 +243,69 @@ if os.environ.get("MM_SAMPLE_SAFARI") == "1":
     blob(os.path.join(lib, "WebKit/LocalStorage/https_developer.apple.com_0.localstorage"), 1000)
     blob(os.path.join(lib, "Cookies/Cookies.binarycookies"), 1200)
 PYTHON
+
+# ---- Applications to uninstall (the uninstaller's sample; self-contained) --------------------------------
+# Bundles with binary and with XML information dictionaries, one without any, a system application (not
+# listed), applications in a subfolder, widgets, plug-ins of several kinds, and related files in the
+# families the junk cleaner does not scan itself (its caches and logs are pinned by its own sample above),
+# with look-alikes of other vendors: "Go" beside "Google Chrome" and "GoToMeeting", "Notes" beside
+# "NotesHelper". One interpreter writes it all (a process per file would take a second).
+python3 - "$root" "$home" <<'PY'
+import os, plistlib, sys
+root, home = sys.argv[1:3]
+lib = home + "/Library"
+support = lib + "/Application Support"
+
+def file(path, size):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"x" * size)
+
+# (path, dictionary format, name, identifier, version, executable bytes)
+bundles = [
+    (root + "/Applications/Go.app", "binary", "Go", "org.golang.go", "1.22", 2400000),
+    (home + "/Applications/Notes.app", "xml", "Notes", "com.vendor.notes", "4.0", 800000),
+    (root + "/Applications/Photo Booth.app", "binary", "Photo Booth", "com.apple.PhotoBooth", "13.1", 5000000),
+    (root + "/Applications/Utilities/Disk Helper.app", "xml", "Disk Helper", "com.example.diskhelper", "2.3", 300000),
+    (root + "/Applications/Utilities/Terminal Plus.app", "binary", "Terminal Plus", "com.example.terminalplus", "1.0",
+     450000),
+    (root + "/Applications/Bare.app", None, "Bare", None, None, 50000),
+    (lib + "/Widgets/Weather.wdgt", "xml", "Weather", "com.example.widget.weather", "1.1", 20000),
+    (root + "/Library/Widgets/Clock.wdgt", "binary", "Clock", "com.apple.widget.clock", "2.0", 15000),
+    (lib + "/QuickLook/Markdown.qlgenerator", "xml", "Markdown", "com.example.qlmarkdown", "0.9", 60000),
+    (lib + "/Spotlight/Text.mdimporter", "xml", "Text", "com.example.textimporter", "1.0", 30000),
+    (root + "/Library/Internet Plug-Ins/Flash Player.plugin", "binary", "Flash Player", "com.example.flash", "32.0",
+     900000),
+    (root + "/Library/Input Methods/Pinyin.app", "xml", "Pinyin", "com.example.inputmethod.pinyin", "3.1", 120000),
+]
+for path, form, name, identifier, version, size in bundles:
+    file(path + "/Contents/MacOS/" + name, size)
+    if form:
+        info = {"CFBundleName": name, "CFBundleExecutable": name, "CFBundleIdentifier": identifier,
+                "CFBundleShortVersionString": version}
+        with open(path + "/Contents/Info.plist", "wb") as f:
+            plistlib.dump(info, f, fmt=plistlib.FMT_BINARY if form == "binary" else plistlib.FMT_XML)
+# Under the local library: a Safari folder in the home would tell the junk cleaner that access is granted.
+file(root + "/Library/Safari/Blocker.safariextz", 25000)
+
+# Related files of Go and Notes, and the other vendors' look-alikes.
+for path, size in [
+    (lib + "/Preferences/org.golang.go.plist", 900),
+    (root + "/Library/Preferences/org.golang.go.plist", 400),
+    (root + "/Library/Caches/org.golang.go/modules.cache", 64000),
+    (root + "/Library/Caches/Google/Updater/data", 15000),
+    (lib + "/Saved Application State/org.golang.go.savedState/windows.plist", 3000),
+    (support + "/Go/settings.json", 2000),
+    (support + "/Google Chrome/Profile/History", 180000),
+    (root + "/Library/Application Support/GoToMeeting/launcher.bin", 70000),
+    (home + "/Downloads/Go-1.22.dmg", 1500000),
+    (support + "/Growl/Tickets/Go.growlTicket", 600),
+    (lib + "/Preferences/com.vendor.notes.plist", 700),
+    (support + "/Notes/notes.db", 42000),
+    (support + "/NotesHelper/helper.db", 9000),
+]:
+    file(path, size)
+PY
+# Last, so that only a whole sample is recognised as one.
+echo "$made_for" >"$marker"
+echo "$environment"

@@ -11,9 +11,12 @@ int runTreeSize(const Arguments& args);
 int runJunk(const Arguments& args);
 int runTree(const Arguments& args);
 int runDuplicates(const Arguments& args);
+int runDisks(const Arguments& args);
+int runUninstall(const Arguments& args);
 int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
+int runShred(const Arguments& args);
 int runMonitor(const Arguments& args);
 int runVolume(const Arguments& args);
 

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <future>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
@@ -128,10 +130,13 @@ int runDuplicates(const Arguments& args) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    struct stat info;
-    if (stat(options.path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        std::fprintf(stderr, "duplicates: %s is not a folder\n", options.path.c_str());
-        return 1;
+    struct stat info {};
+    const int notFolder = stat(options.path.c_str(), &info) != 0 ? errno
+                          : S_ISDIR(info.st_mode)                ? 0
+                                                                 : ENOTDIR;
+    if (notFolder != 0) {
+        reportPathError(options.path, notFolder);
+        return kExitTrouble;
     }
     const auto root = search(options);
     if (options.json) {

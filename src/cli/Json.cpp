@@ -7,8 +7,6 @@ namespace mm::cli {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
 // Length of the valid UTF-8 sequence starting at text[i], or 0 when the byte there does not start one.
 size_t utf8SequenceLength(std::string_view text, size_t i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -48,7 +46,11 @@ std::string jsonQuoted(std::string_view text) {
         if (c >= 0x80) {
             const size_t length = utf8SequenceLength(text, i);
             if (length == 0) {
-                out += kReplacement;
+                // A byte no UTF-8 reading can take: the lone surrogate U+DC00 + byte, as Python's
+                // surrogateescape writes it, so os.fsencode() gives the byte back.
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\udc%02x", c);
+                out += escaped;
                 ++i;
             } else {
                 out.append(text.substr(i, length));

@@ -1,7 +1,8 @@
 #pragma once
 // A streaming JSON writer for the commands' --json output. Commas and nesting are tracked for the
-// caller; strings are escaped, and bytes that are not valid UTF-8 (file names may hold any bytes)
-// are written as U+FFFD so the output is always valid JSON.
+// caller; strings are escaped, and each byte that is not part of valid UTF-8 (file names may hold any
+// bytes) is written as the escape \udcXY of its value 0xXY, the convention Python's surrogateescape
+// reverses: json.loads() and os.fsencode() give the exact bytes back, and the output is valid JSON.
 //
 //   JsonWriter json(stdout);
 //   json.beginObject();

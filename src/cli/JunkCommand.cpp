@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
@@ -24,6 +25,10 @@ constexpr const char* kUsage = "usage: mac-manager-cli junk scan [--json] | junk
 class ProgressPrinter final : public FastCleanScanFileDelegate {
   public:
     void getProgress(int index) override { std::fprintf(stderr, "junk scan: %d%%\n", 20 * index + 20); }
+    const dispatch::Receiver& receiver() const override { return receiver_; }
+
+  private:
+    dispatch::Receiver receiver_;
 };
 
 std::vector<TCTreeNodeRef> scanWithProgress() {
@@ -93,10 +98,7 @@ void printText(const std::vector<TCTreeNodeRef>& categories) {
 int scan(const Arguments& args) {
     bool json = false;
     for (const auto& arg : args) {
-        if (arg != "--json") {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
+        if (arg != "--json") return usageError("junk scan takes only --json", kUsage);
         json = true;
     }
     const auto categories = scanWithProgress();
@@ -105,11 +107,8 @@ int scan(const Arguments& args) {
 }
 
 int clean(const Arguments& args) {
-    if (args != Arguments{"--yes"}) {
-        std::fputs("junk clean removes the junk selected by default; confirm with --yes\n", stderr);
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (args != Arguments{"--yes"})
+        return usageError("junk clean removes the junk selected by default; confirm with --yes", kUsage);
     const auto categories = scanWithProgress();
     const junk::CleanResult result = junk::cleanSelectedItems(categories);
     for (const auto& path : result.removed) std::printf("removed\t%s\n", jsonQuoted(path).c_str());
@@ -117,7 +116,7 @@ int clean(const Arguments& args) {
     const std::string cleaned = CommUti::convertVolSpace(static_cast<uint64_t>(result.cleanTotalSize));
     std::printf(junk::texts::kCleanedFormat, cleaned.c_str());
     std::printf("\n");
-    return result.failed.empty() ? 0 : 1;
+    return result.failed.empty() ? kExitDone : kExitTrouble;
 }
 
 }  // namespace
@@ -125,8 +124,8 @@ int clean(const Arguments& args) {
 int runJunk(const Arguments& args) {
     if (!args.empty() && args[0] == "scan") return scan(Arguments(args.begin() + 1, args.end()));
     if (!args.empty() && args[0] == "clean") return clean(Arguments(args.begin() + 1, args.end()));
-    std::fputs(kUsage, stderr);
-    return 2;
+    return usageError(args.empty() ? "junk needs scan or clean" : "unknown junk command '" + args[0] + "'",
+                      kUsage);
 }
 
 }  // namespace mm::cli

@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
@@ -31,10 +33,9 @@ bool parse(const Arguments& args, TreeOptions& options) {
         if (args[i] == "--json") {
             options.json = true;
         } else if (args[i] == "--depth" && i + 1 < args.size()) {
-            char* end = nullptr;
-            const unsigned long long depth = std::strtoull(args[++i].c_str(), &end, 10);
-            if (!end || *end != '\0' || args[i].empty()) return false;
-            options.depth = static_cast<size_t>(depth);
+            const auto depth = positiveNumber(args[++i]);
+            if (!depth) return false;
+            options.depth = *depth;
         } else if (options.path.empty() && !args[i].empty() && args[i].rfind("--", 0) != 0) {
             options.path = args[i];
         } else {
@@ -51,14 +52,13 @@ std::string absolute(const std::string& path) {
     return std::string(cwd.data()) + "/" + path;
 }
 
-// Applies the walkers' changes as they come (so they never pile up) and shows progress on stderr.
+// Waits for the walk's end, applying its changes every second on the way and showing progress on stderr.
 void scanToEnd(largefiles::EumeRoot& root) {
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
     auto lastReport = started;
     root.eumeAllRootFileNodeWithRootArr();
-    while (!root.isWalked()) {
-        root.waitUntilWalked(std::chrono::milliseconds(100));
+    while (!root.waitUntilWalked(std::chrono::seconds(1))) {
         root.applyPublished();
         if (clock::now() - lastReport >= std::chrono::seconds(1)) {
             lastReport = clock::now();
@@ -169,8 +169,8 @@ int runTree(const Arguments& args) {
     const std::string path = absolute(options.path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-        std::fprintf(stderr, "tree: cannot read '%s'\n", path.c_str());
-        return 1;
+        reportPathError(options.path, errno);
+        return kExitTrouble;
     }
     largefiles::EumeRoot root(path);
     scanToEnd(root);

@@ -1,14 +1,19 @@
-#include <sys/stat.h>
+// tree-size [--json] PATH...: the logical size of each path's whole tree, links not followed, as the
+// junk scanner measures its items. A folder that cannot be read is reported and counts 0; the sizes of
+// everything else are still printed, and the exit status tells that something was left out.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
+#include <mutex>
+#include <vector>
 
+#include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
+#include "platform/DirectoryReader.h"
 
 namespace mm::cli {
 
@@ -19,9 +24,63 @@ struct Measured {
     uint64_t bytes = 0;
 };
 
+// Sums the logical length of every entry that is not a folder, at every depth. The walk is shared out
+// between threads: each adds to a total of its own, and the reports of unreadable folders take turns.
+class TreeSum final : public platform::WalkVisitor {
+  public:
+    explicit TreeSum(unsigned threads) : totals_(threads) {}
+
+    platform::Descend visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) override {
+        if (entry.stat.isFolder()) return {.enter = true};
+        totals_[folder.worker].bytes += entry.stat.size;
+        return {};
+    }
+    void unreadable(const std::string& path, int error, void*) override {
+        std::lock_guard guard(reportLock_);
+        reportPathError(path, error);
+        complete_ = false;
+    }
+
+    uint64_t bytes() const {
+        uint64_t all = 0;
+        for (const auto& t : totals_) all += t.bytes;
+        return all;
+    }
+    bool complete() const { return complete_; }
+
+  private:
+    struct alignas(64) Total {
+        uint64_t bytes = 0;
+    };
+    std::vector<Total> totals_;
+    std::mutex reportLock_;
+    bool complete_ = true;
+};
+
+// The size of `path`'s tree; false when something in it (or the path itself) could not be read.
+bool measure(const std::string& path, uint64_t& bytes) {
+    platform::WalkPolicy policy;
+    policy.followRootLink = false;  // a link given is measured as the link it is
+    policy.statFolders = false;
+    policy.folderStatus = false;
+    policy.threads = platform::availableProcessors();
+    TreeSum sum(policy.threads);
+    const auto& reader = platform::directoryReader();
+    const platform::WalkResult walked = reader.walk(path, policy, sum);
+    bytes = sum.bytes();
+    if (walked.rootEntered) return sum.complete();
+    if (walked.error == ENOTDIR || walked.error == ELOOP) {
+        if (const auto entry = reader.statPath(path, false)) {
+            bytes = entry->size;
+            return true;
+        }
+    }
+    reportPathError(path, walked.error);
+    return false;
+}
+
 }  // namespace
 
-// tree-size [--json] PATH...: the logical size of each path's whole tree, links not followed.
 int runTreeSize(const Arguments& args) {
     bool json = false;
     std::vector<std::string> paths;
@@ -31,29 +90,21 @@ int runTreeSize(const Arguments& args) {
             json = true;
         } else if (!optionsDone && arg == "--") {
             optionsDone = true;
-        } else if (!optionsDone && arg.starts_with("-") && arg.size() > 1) {
-            std::fprintf(stderr, "tree-size: unknown option %s\n", arg.c_str());
-            return 2;
         } else {
             paths.push_back(arg);
         }
     }
-    if (paths.empty()) {
-        std::fprintf(stderr, "usage: mac-manager-cli tree-size [--json] PATH...\n");
-        return 2;
-    }
+    if (paths.empty())
+        return usageError("tree-size needs a PATH", "usage: mac-manager-cli tree-size [--json] PATH...\n");
 
-    int status = 0;
+    int status = kExitDone;
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     std::vector<Measured> results;
     for (const auto& path : paths) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            std::fprintf(stderr, "tree-size: %s: %s\n", path.c_str(), std::strerror(errno));
-            status = 1;
-        }
         if (showProgress) std::fprintf(stderr, "measuring %s\n", path.c_str());
-        results.push_back({path, CommUti::sizeOfFileRef(path)});
+        Measured measured{path, 0};
+        if (!measure(path, measured.bytes)) status = kExitTrouble;
+        results.push_back(std::move(measured));
     }
 
     if (!json) {

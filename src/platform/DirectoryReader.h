@@ -73,8 +73,14 @@ struct WalkPolicy {
     // Full status of folder entries too; when false a folder the listing names as one is only known as a
     // folder (its status is read once it is entered, see WalkFolder::stat).
     bool statFolders = true;
+    // Read the status of every folder entered (WalkFolder::stat). Off: an entered folder is only known
+    // by what its listing said (a folder, its inode number); it is still on when the policy itself needs
+    // the status (links followed, one file system, kernel views kept out, folder status).
+    bool folderStatus = true;
     // Folders read at once; more than 1 calls the visitor from several threads, never two at a time for
-    // entries of one folder.
+    // entries of one folder (a folder of many entries is still shared out: its entries' status is read by
+    // several threads, their visits are made one after the other). 0: one per processor this process may
+    // run on.
     unsigned threads = 1;
 };
 
@@ -85,6 +91,8 @@ struct WalkFolder {
     const EntryStat& stat;    // of the folder itself, read from its open descriptor
     void* cookie;             // what the visitor answered when the walk went in (the root: walk()'s)
     unsigned depth;           // 0 for the root
+    size_t entries = 0;       // names the folder's listing holds (some may be gone before their visit)
+    unsigned worker = 0;      // which of the walk's threads calls (0 .. threads-1), for per-thread state
 };
 
 struct WalkEntry {
@@ -112,6 +120,12 @@ class WalkVisitor {
     virtual void folderDone(const WalkFolder&) {}
     // A folder that could not be opened or read to its end (errno); what could be read was visited.
     virtual void unreadable(const std::string& /*path*/, int /*error*/, void* /*cookie*/) {}
+    // A folder that was entered but could not be read to its end: told before its folderListed (its
+    // folderDone follows as usual). Unless overridden, told as unreadable(); a visitor that must know
+    // whether a folder it let in will get its folderDone overrides this one.
+    virtual void readBrokenOff(const WalkFolder& folder, int error) {
+        unreadable(folder.path, error, folder.cookie);
+    }
     // A folder the visitor let in that the policy kept the walk out of. `Changed`: it was replaced by
     // something else between being listed and being entered.
     virtual void notEntered(const std::string& /*path*/, NotEntered, void* /*cookie*/) {}
@@ -150,5 +164,8 @@ class DirectoryReader {
 
 // The host's walker (the one used everywhere; tests walk real temporary trees).
 DirectoryReader& directoryReader();
+
+// How many processors this process may run on (at least 1).
+unsigned availableProcessors();
 
 }  // namespace mm::platform

@@ -9,7 +9,8 @@ namespace {
 // What a program that did not install the host's network sees: nothing answers.
 class Offline final : public Network {
   public:
-    std::optional<std::string> fetch(const std::string&, std::chrono::milliseconds) override {
+    std::optional<std::string> fetch(const std::string&, std::chrono::milliseconds, size_t,
+                                     std::stop_token) override {
         return std::nullopt;
     }
 };

@@ -32,14 +32,14 @@ std::string fillFormat(std::string format, const std::string& placeholder, const
 VersionDiff whatIsNewVersionDiff(const std::optional<plist::Value>& remote, int64_t localBuild) {
     VersionDiff diff;
     const plist::Dictionary* published = remote ? remote->asDictionary() : nullptr;
-    const int64_t remoteBuild = published ? buildOf(remote->find(kVersionCheckKey)) : 0;
-    if (localBuild >= remoteBuild) return diff;
+    if (!published || localBuild >= buildOf(remote->find(kVersionCheckKey))) return diff;
     diff.isNewer = true;
     if (const plist::Value* version = remote->find(kVersionKey); version && version->asString()) {
         diff.version = *version->asString();
     }
     size_t count = published->size();
     count -= published->count(kVersionCheckKey) + published->count(kVersionKey);
+    count = std::min(count, kMaxChangeLines);
     for (size_t i = 1; i <= count; ++i) {
         const plist::Value* text = remote->find(std::to_string(i));
         diff.changes.push_back(text && text->asString() ? *text->asString() : std::string());

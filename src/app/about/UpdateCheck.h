@@ -10,6 +10,11 @@
 
 namespace mm::app {
 
+// A published version description is a few kilobytes; a longer answer is not one.
+inline constexpr size_t kMaxDescriptionBytes = 64 * 1024;
+// The change list shows at most this many lines (the first ones, in number order).
+inline constexpr size_t kMaxChangeLines = 50;
+
 struct VersionDiff {
     bool isNewer = false;
     std::string version;               // the published "Version" text
@@ -17,7 +22,8 @@ struct VersionDiff {
 };
 
 // `remote` is the published description (nullopt when it could not be downloaded or read); missing
-// build numbers count as 0, so an unreadable description means "up to date".
+// build numbers count as 0. Without a description (or with one that is not a dictionary) this copy is
+// up to date, whatever its own build number.
 VersionDiff whatIsNewVersionDiff(const std::optional<plist::Value>& remote, int64_t localBuild);
 
 // The build number of this copy ("VersionCheck" of the product information file, 0 when missing).

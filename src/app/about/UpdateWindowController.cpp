@@ -84,26 +84,28 @@ UpdateWindowController::UpdateWindowController(QWidget* parent)
     showOnly(View::checkProgressView);
 
     // The check never runs on the GUI thread: the network probe alone may take 5 seconds.
-    dispatch::background([window = std::make_shared<QPointer<UpdateWindowController>>(this)]() mutable {
-        getVersionChange(std::move(window));
-    });
+    auto found = std::make_shared<Found>();
+    check_.start([found](std::stop_token stop) { *found = getVersionChange(stop); }, receiver_,
+                 [this, found] { showFound(*found); });
 }
 
-void UpdateWindowController::getVersionChange(WindowGuard window) {
-    if (!CommUti::isCanBeUseNetWork()) {
-        dispatch::main([window = std::move(window)] {
-            if (*window) (*window)->showOnly(View::noNetworkView);
-        });
-        return;
-    }
-    std::optional<plist::Value> remote;
+UpdateWindowController::Found UpdateWindowController::getVersionChange(std::stop_token stop) {
+    Found found;
+    found.network = CommUti::isCanBeUseNetWork(stop);
+    if (!found.network) return found;
     if (const auto url = EULinkUrl::GetUrl(ProductInfo::kIniURL)) {
-        if (const auto body = platform::network().fetch(*url, kDownloadTimeout)) remote = plist::parse(*body);
+        if (const auto body = platform::network().fetch(*url, kDownloadTimeout, kMaxDescriptionBytes, stop))
+            found.remote = plist::parse(*body);
     }
-    dispatch::mainSync([&window, &remote] {
-        if (*window) (*window)->whatIsNewVersionDiff(remote);
-        window.reset();
-    });
+    return found;
+}
+
+void UpdateWindowController::showFound(const Found& found) {
+    if (found.network) {
+        whatIsNewVersionDiff(found.remote);
+    } else {
+        showOnly(View::noNetworkView);
+    }
 }
 
 QWidget* UpdateWindowController::buildMessageView(const char* message, QPushButton** close, bool busy) {

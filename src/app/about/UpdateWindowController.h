@@ -1,12 +1,14 @@
 #pragma once
-// The update window. Created once; its check starts when it is created, on a thread of its own, and
-// it shows one of four views: checking, no connection, up to date, or the newer version with its
-// changes. Later openings show the result of that first check.
-#include <QPointer>
-#include <memory>
+// The update window. Created once; its check starts when it is created, as a job of its own, and it
+// shows one of four views: checking, no connection, up to date, or the newer version with its changes.
+// Later openings show the result of that first check. A window closed for good stops its check; what
+// the check finds after that is not delivered.
 #include <optional>
+#include <stop_token>
 
 #include "app/toolkit/ModalWindow.h"
+#include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/common/PropertyList.h"
 
 class QLabel;
@@ -23,13 +25,6 @@ class UpdateWindowController final : public ModalWindow {
 
     explicit UpdateWindowController(QWidget* parent = nullptr);
 
-    // Runs on the checking thread: probes the network, fetches the published description and hands it
-    // to the GUI thread, waiting until it is shown. Only the GUI thread touches the window, and only
-    // while `window` still exists.
-    // The window as the checking thread knows it. The guard is handed to, and released by, the GUI thread
-    // only: a QPointer may be read and dropped only on its object's thread.
-    using WindowGuard = std::shared_ptr<QPointer<UpdateWindowController>>;
-    static void getVersionChange(WindowGuard window);
     // GUI thread: shows the view that fits the published description.
     void whatIsNewVersionDiff(const std::optional<plist::Value>& remote);
     void updateClickHereAction();
@@ -44,6 +39,15 @@ class UpdateWindowController final : public ModalWindow {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // What the check found: whether the vendor's server answered, and the description it published.
+    struct Found {
+        bool network = false;
+        std::optional<plist::Value> remote;
+    };
+    // Runs in the check's job: probes the network and fetches the published description.
+    static Found getVersionChange(std::stop_token stop);
+    void showFound(const Found& found);
+
     QWidget* buildMessageView(const char* message, QPushButton** closeButton, bool busy);
     QWidget* buildHaveUpdateView();
     void showOnly(View view);
@@ -57,6 +61,8 @@ class UpdateWindowController final : public ModalWindow {
     QLabel* titleLable_ = nullptr;
     QScrollArea* changeValueScrollView_ = nullptr;
     bool fadedIn_ = false;
+    dispatch::Receiver receiver_;
+    Job check_;  // after receiver_: stopped and joined first, while the window is still whole
 };
 
 }  // namespace mm::app

@@ -101,6 +101,10 @@ void InternetViewController::buildScanPage() {
     auto* hint = new QLabel(text(texts::kScanHint), scanPage_);
     hint->setFont(style::lightFont(13));
     hint->setStyleSheet(style::colorSheet(style::textGrey()));
+    hint->setWordWrap(true);  // the line is wider than the page
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setFixedWidth(540);
+    hint->setMinimumHeight(hint->heightForWidth(540));
     auto* scan = new QPushButton(text(texts::kScanButton), scanPage_);
     scan->setObjectName("scanButton");
     scan->setFixedSize(160, 44);

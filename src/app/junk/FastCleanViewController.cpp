@@ -6,16 +6,20 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/junk/FastCleanSelection.h"
 #include "app/junk/FullDiskAccessViewController.h"
 #include "app/junk/Texts.h"
+#include "app/toolkit/CheckBoxCell.h"
 #include "app/toolkit/NamedImage.h"
+#include "app/toolkit/ProgressBar.h"
 #include "app/toolkit/Style.h"
 #include "core/common/CommUti.h"
-#include "core/common/Dispatch.h"
-#include "core/common/Log.h"
 #include "core/junk/JunkCleaner.h"
 
 namespace mm::app {
@@ -29,6 +33,8 @@ constexpr int kRowsTop = 20;
 constexpr int kColumnCheckBox = 0;
 constexpr int kColumnName = 1;
 constexpr int kColumnSize = 2;
+constexpr int kCheckBoxColumnWidth = 36;
+constexpr int kHeaderHeight = 28;
 
 QString q(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -66,334 +72,390 @@ QPushButton* greenButton(const char* text, QWidget* parent) {
 }  // namespace
 
 FastCleanViewController::FastCleanViewController()
-    : runAccessWindow([](FullDiskAccessViewController& window) { window.exec(); }), root_(new QWidget) {
+    : runAccessWindow_([](FullDiskAccessViewController& window) { window.exec(); }), root_(new QWidget) {
     root_->setObjectName("FastCleanView");
-    pages = new QStackedWidget(root_);
+    pages_ = new QStackedWidget(root_);
     auto* layout = new QVBoxLayout(root_);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(pages);
+    layout->addWidget(pages_);
     buildMainView();
     buildScanView();
     buildDetailView();
     buildSubDetailView();
-    pages->setCurrentWidget(mainView);
+    pages_->setCurrentWidget(mainView_);
 }
 
 FastCleanViewController::~FastCleanViewController() {
     FastCleanScanFile::shareInstall().setDelegate(nullptr);
+    // The jobs touch no widget: they are asked to stop first and waited for once the views are gone.
+    scan_.requestStop();
+    clean_.requestStop();
     if (!root_->parent()) delete root_;
+    scan_.join();
+    clean_.join();
 }
 
 void FastCleanViewController::buildMainView() {
-    mainView = new QWidget;
-    auto* layout = new QVBoxLayout(mainView);
+    mainView_ = new QWidget;
+    auto* layout = new QVBoxLayout(mainView_);
     layout->addStretch();
-    auto* icon = new QLabel(mainView);
+    auto* icon = new QLabel(mainView_);
     const QPixmap picture = namedPixmap("icon_junk_cleaner@2x.png");
     if (!picture.isNull())
         icon->setPixmap(picture.scaled(192, 192, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setAlignment(Qt::AlignCenter);
-    auto* title = new QLabel(QString::fromUtf8(texts::kModuleTitle), mainView);
+    auto* title = new QLabel(QString::fromUtf8(texts::kModuleTitle), mainView_);
     title->setFont(style::regularFont(24));
     title->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new QLabel(QString::fromUtf8(texts::kStartSubtitle), mainView);
+    auto* subtitle = new QLabel(QString::fromUtf8(texts::kStartSubtitle), mainView_);
     subtitle->setStyleSheet(style::colorSheet(style::textGrey()));
     subtitle->setAlignment(Qt::AlignCenter);
-    scanButton = greenButton(texts::kScanButton, mainView);
-    scanButton->setFixedWidth(160);
+    scanButton_ = greenButton(texts::kScanButton, mainView_);
+    scanButton_->setFixedWidth(160);
     layout->addWidget(icon);
     layout->addWidget(title);
     layout->addWidget(subtitle);
     layout->addSpacing(24);
-    layout->addWidget(scanButton, 0, Qt::AlignCenter);
+    layout->addWidget(scanButton_, 0, Qt::AlignCenter);
     layout->addStretch();
-    pages->addWidget(mainView);
-    connect(scanButton, &QPushButton::clicked, this, &FastCleanViewController::beginScanFile);
+    pages_->addWidget(mainView_);
+    connect(scanButton_, &QPushButton::clicked, this, &FastCleanViewController::beginScanFile);
 }
 
 void FastCleanViewController::buildScanView() {
-    scanView = new QWidget;
-    auto* layout = new QVBoxLayout(scanView);
+    scanView_ = new QWidget;
+    auto* layout = new QVBoxLayout(scanView_);
     layout->addStretch();
-    auto* title = new QLabel(QString::fromUtf8(texts::kScanning), scanView);
+    auto* title = new QLabel(QString::fromUtf8(texts::kScanning), scanView_);
     title->setFont(style::regularFont(18));
-    progressBar = new ProgressBar(scanView);
-    progressBar->setFixedHeight(8);
-    pathLabel = new QLabel(scanView);
-    pathLabel->setStyleSheet(style::colorSheet(style::textGrey()));
-    pathLabel->setFixedWidth(kViewWidth - 40);
-    stopButton = greenButton(texts::kStopButton, scanView);
+    progressBar_ = new ProgressBar(scanView_);
+    progressBar_->setFixedHeight(8);
+    pathLabel_ = new QLabel(scanView_);
+    pathLabel_->setStyleSheet(style::colorSheet(style::textGrey()));
+    pathLabel_->setFixedWidth(kViewWidth - 40);
+    stopButton_ = greenButton(texts::kStopButton, scanView_);
     layout->addWidget(title, 0, Qt::AlignCenter);
-    layout->addWidget(progressBar);
-    layout->addWidget(pathLabel);
-    layout->addWidget(stopButton, 0, Qt::AlignCenter);
+    layout->addWidget(progressBar_);
+    layout->addWidget(pathLabel_);
+    layout->addWidget(stopButton_, 0, Qt::AlignCenter);
     layout->addStretch();
-    pages->addWidget(scanView);
-    connect(stopButton, &QPushButton::clicked, this, &FastCleanViewController::stopButtonAction);
+    pages_->addWidget(scanView_);
+    connect(stopButton_, &QPushButton::clicked, this, &FastCleanViewController::stopButtonAction);
 }
 
 void FastCleanViewController::buildDetailView() {
-    detailView = new QWidget;
-    auto* layout = new QVBoxLayout(detailView);
-    auto* rows = new QWidget(detailView);
+    detailView_ = new QWidget;
+    auto* layout = new QVBoxLayout(detailView_);
+    auto* rows = new QWidget(detailView_);
     rows->setObjectName("rows");
     rows->setFixedSize(kViewWidth, kRowsTop + 5 * FastTypeView::kRowHeight);
     for (int j = 0; j < 5; ++j) {
         auto* row = new FastTypeView(j, this, rows);
         row->setGeometry(0, kRowsTop + j * FastTypeView::kRowHeight, kViewWidth, FastTypeView::kRowHeight);
-        allListViewArr.push_back(row);
+        allListViewArr_.push_back(row);
     }
-    totalSizeLabel = new QLabel(detailView);
-    totalSizeLabel->setTextFormat(Qt::RichText);
-    completedLabel = new QLabel(QString::fromUtf8(texts::kCompleted), detailView);
-    completedLabel->setFont(style::regularFont(18));
-    completedLabel->setAlignment(Qt::AlignCenter);
-    completedLabel->hide();
-    cleanButton = greenButton(texts::kCleanButton, detailView);
-    backHomeButton = new QPushButton(QString::fromUtf8(texts::kBackHomeButton), detailView);
+    totalSizeLabel_ = new QLabel(detailView_);
+    totalSizeLabel_->setTextFormat(Qt::RichText);
+    completedLabel_ = new QLabel(QString::fromUtf8(texts::kCompleted), detailView_);
+    completedLabel_->setFont(style::regularFont(18));
+    completedLabel_->setAlignment(Qt::AlignCenter);
+    completedLabel_->hide();
+    cleanButton_ = greenButton(texts::kCleanButton, detailView_);
+    backHomeButton_ = new QPushButton(QString::fromUtf8(texts::kBackHomeButton), detailView_);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(backHomeButton);
+    bottom->addWidget(backHomeButton_);
     bottom->addStretch();
-    bottom->addWidget(totalSizeLabel);
+    bottom->addWidget(totalSizeLabel_);
     bottom->addStretch();
-    bottom->addWidget(cleanButton);
-    layout->addWidget(completedLabel);
+    bottom->addWidget(cleanButton_);
+    layout->addWidget(completedLabel_);
     layout->addWidget(rows);
     layout->addStretch();
     layout->addLayout(bottom);
-    pages->addWidget(detailView);
-    connect(cleanButton, &QPushButton::clicked, this, &FastCleanViewController::beginCleanFile);
-    connect(backHomeButton, &QPushButton::clicked, this, &FastCleanViewController::backHomeButtonAction);
+    pages_->addWidget(detailView_);
+    connect(cleanButton_, &QPushButton::clicked, this, &FastCleanViewController::beginCleanFile);
+    connect(backHomeButton_, &QPushButton::clicked, this, &FastCleanViewController::backHomeButtonAction);
 }
 
 void FastCleanViewController::buildSubDetailView() {
-    subDetailView = new QWidget;
-    auto* layout = new QVBoxLayout(subDetailView);
-    subDetailTitleLabel = new QLabel(subDetailView);
-    subDetailTitleLabel->setFont(style::regularFont(16));
-    subDetailTableView = new QTableWidget(0, 3, subDetailView);
-    subDetailTableView->setHorizontalHeaderLabels(
+    subDetailView_ = new QWidget;
+    auto* layout = new QVBoxLayout(subDetailView_);
+    subDetailTitleLabel_ = new QLabel(subDetailView_);
+    subDetailTitleLabel_->setFont(style::regularFont(16));
+    subDetailTableView_ = new QTableWidget(0, 3, subDetailView_);
+    subDetailTableView_->setHorizontalHeaderLabels(
         {QString(), QString::fromUtf8(texts::kNameColumn), QString::fromUtf8(texts::kSizeColumn)});
-    subDetailTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    subDetailTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    subDetailTableView->verticalHeader()->hide();
-    subDetailTableView->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
-    subDetailTableView->setColumnWidth(kColumnCheckBox, 36);
-    subDetailTableView->setColumnWidth(kColumnSize, 110);
-    selectAllBox = new CheckBoxCell(subDetailTableView->horizontalHeader());
-    selectAllBox->setGeometry(8, 4, 20, 20);
-    selectAllBox->setCheckState(CheckState::All);
-    selectFileLabel = new QLabel(subDetailView);
-    backToDetailButton = new QPushButton(QString::fromUtf8(texts::kBackToDetailButton), subDetailView);
+    subDetailTableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    subDetailTableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    subDetailTableView_->verticalHeader()->hide();
+    subDetailTableView_->horizontalHeader()->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
+    subDetailTableView_->setColumnWidth(kColumnCheckBox, kCheckBoxColumnWidth);
+    subDetailTableView_->setColumnWidth(kColumnSize, 110);
+    // The header box sits over the check-box column, as tall as the header (which is made tall enough
+    // for the whole picture) and lined up with the rows' boxes.
+    QHeaderView* header = subDetailTableView_->horizontalHeader();
+    header->setFixedHeight(kHeaderHeight);
+    selectAllBox_ = new CheckBoxCell(header);
+    selectAllBox_->setGeometry(0, 0, kCheckBoxColumnWidth, kHeaderHeight);
+    selectAllBox_->setCheckState(CheckState::All);
+    selectFileLabel_ = new QLabel(subDetailView_);
+    backToDetailButton_ = new QPushButton(QString::fromUtf8(texts::kBackToDetailButton), subDetailView_);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(backToDetailButton);
+    bottom->addWidget(backToDetailButton_);
     bottom->addStretch();
-    bottom->addWidget(selectFileLabel);
-    layout->addWidget(subDetailTitleLabel);
-    layout->addWidget(subDetailTableView);
+    bottom->addWidget(selectFileLabel_);
+    layout->addWidget(subDetailTitleLabel_);
+    layout->addWidget(subDetailTableView_);
     layout->addLayout(bottom);
-    pages->addWidget(subDetailView);
-    connect(selectAllBox, &QAbstractButton::clicked, this, &FastCleanViewController::setAllSelectOrNoSelect);
-    connect(backToDetailButton, &QPushButton::clicked, this,
+    pages_->addWidget(subDetailView_);
+    connect(selectAllBox_, &QAbstractButton::clicked, this, &FastCleanViewController::setAllSelectOrNoSelect);
+    connect(backToDetailButton_, &QPushButton::clicked, this,
             &FastCleanViewController::backToDetailButtonAction);
 }
 
 void FastCleanViewController::beginScanFile() {
+    if (scan_.running()) return;
     if (FullDiskAccessViewController::isNeededBeforeScan()) {
         FullDiskAccessViewController window(root_->window());
-        runAccessWindow(window);
+        runAccessWindow_(window);
         QApplication::setActiveWindow(root_->window());
     }
-    allTypeArr.clear();
-    progressBar->setValue(0);
-    pathLabel->clear();
-    pages->setCurrentWidget(scanView);
-    auto& scanner = FastCleanScanFile::shareInstall();
-    scanner.setDelegate(this);
-    dispatch::background([this] {
-        auto result = FastCleanScanFile::shareInstall().beginScan();
-        dispatch::main([this, result = std::move(result)]() mutable {
-            allTypeArr = std::move(result);
-            addDetailView();
-        });
-    });
+    allTypeArr_.clear();
+    progressBar_->setValue(0);
+    pathLabel_->clear();
+    pages_->setCurrentWidget(scanView_);
+    FastCleanScanFile::shareInstall().setDelegate(this);
+    auto result = std::make_shared<std::vector<TCTreeNodeRef>>();
+    scan_.start(
+        [result](std::stop_token stop) { *result = FastCleanScanFile::shareInstall().beginScan(stop); },
+        receiver_, [this, result] { addDetailView(std::move(*result)); });
 }
 
 void FastCleanViewController::getProgress(int categoryIndex) {
     const int percent = 20 * categoryIndex + 20;
-    progressBar->setValue(percent);
-    if (percent >= 100) pages->setCurrentWidget(detailView);
+    progressBar_->setValue(percent);
+    if (percent >= 100) pages_->setCurrentWidget(detailView_);
 }
 
 void FastCleanViewController::getPath(const std::string& path) {
-    pathLabel->setText(pathLabel->fontMetrics().elidedText(q(path), Qt::ElideMiddle, pathLabel->width()));
+    pathLabel_->setText(pathLabel_->fontMetrics().elidedText(q(path), Qt::ElideMiddle, pathLabel_->width()));
 }
 
 void FastCleanViewController::stopButtonAction() {
     FastCleanScanFile::shareInstall().setBeStop(true);
 }
 
-void FastCleanViewController::addDetailView() {
-    completedLabel->hide();
+void FastCleanViewController::addDetailView(std::vector<TCTreeNodeRef> categories) {
+    allTypeArr_ = std::move(categories);
+    completedLabel_->hide();
     cleanedSinceSelection_ = false;
-    for (size_t j = 0; j < allListViewArr.size() && j < allTypeArr.size(); ++j) {
-        FastTypeView* row = allListViewArr[j];
-        const TCTreeNode& category = *allTypeArr[j];
-        row->iconImageView->setPixmap(namedPixmap(q(category.image.value)));
-        row->subTitleLabel->setText(q(category.subTitle));
-        row->sizeLabel->setText(q(category.size));
-        row->checkBox->setEnabled(true);
-        row->loadingView->hide();
+    for (size_t j = 0; j < allListViewArr_.size() && j < allTypeArr_.size(); ++j) {
+        FastTypeView* row = allListViewArr_[j];
+        const TCTreeNode& category = *allTypeArr_[j];
+        row->setIcon(namedPixmap(q(category.image.value)));
+        row->setSubtitle(q(category.subTitle));
+        row->setSize(q(category.size));
+        row->setBoxEnabled(true);
+        row->setLoading(false);
         row->setTitle(q(category.title));
         row->setDetailButtonVisible(category.size != texts::kZeroSize);
-        row->detailButton->setEnabled(true);
+        row->setDetailButtonEnabled(true);
     }
     refreshSelection();
 }
 
 // Boxes, total and clean button from the items' selection.
 void FastCleanViewController::refreshSelection() {
-    for (size_t j = 0; j < allListViewArr.size() && j < allTypeArr.size(); ++j) {
-        const CheckState state = junk::categoryCheckState(*allTypeArr[j]);
-        allListViewArr[j]->checkBox->setCheckState(state);
-        allListViewArr[j]->bSelect = state == CheckState::All || state == CheckState::Some;
+    for (size_t j = 0; j < allListViewArr_.size() && j < allTypeArr_.size(); ++j) {
+        const CheckState state = junk::categoryCheckState(*allTypeArr_[j]);
+        allListViewArr_[j]->setCheckState(state);
+        allListViewArr_[j]->setBSelect(state == CheckState::All || state == CheckState::Some);
     }
-    totalSize = junk::selectedBytes(allTypeArr);
+    totalSize_ = junk::selectedBytes(allTypeArr_);
     setTotalSizeLabel();
     changeCleanButtonEnabled();
 }
 
 void FastCleanViewController::setTotalSizeLabel() {
-    totalSizeLabel->setText(
-        styledSizeText(texts::kTotalFormat, junk::sizeText(totalSize), "rgb(78,187,71)", 20));
+    totalSizeLabel_->setText(
+        styledSizeText(texts::kTotalFormat, junk::sizeText(totalSize_), "rgb(78,187,71)", 20));
 }
 
 void FastCleanViewController::changeCleanButtonEnabled() {
-    cleanButton->setEnabled(!cleanedSinceSelection_ && junk::anyItemSelected(allTypeArr));
+    cleanButton_->setEnabled(!cleanedSinceSelection_ && junk::anyItemSelected(allTypeArr_));
 }
 
 void FastCleanViewController::checkBoxButtonAction(int tag) {
-    if (tag < 0 || tag >= static_cast<int>(allTypeArr.size()) || !isCanClick_) return;
-    if (allListViewArr[tag]->checkBox->imageName() == kCheckBoxDisabled) return;
-    completedLabel->hide();
-    junk::toggleCategory(*allTypeArr[tag]);
+    if (tag < 0 || tag >= static_cast<int>(allTypeArr_.size()) || !isCanClick_) return;
+    if (allListViewArr_[tag]->checkBoxImage() == kCheckBoxDisabled) return;
+    completedLabel_->hide();
+    junk::toggleCategory(*allTypeArr_[tag]);
     cleanedSinceSelection_ = false;
     refreshSelection();
 }
 
 void FastCleanViewController::detailButtonAction(int tag) {
-    if (tag < 0 || tag >= static_cast<int>(allTypeArr.size()) || !isCanClick_) return;
-    selectTreeNode = allTypeArr[tag];
+    if (tag < 0 || tag >= static_cast<int>(allTypeArr_.size()) || !isCanClick_) return;
+    selectTreeNode_ = allTypeArr_[tag];
     reloadItemList();
-    subDetailTitleLabel->setText(q(selectTreeNode->title));
-    pages->setCurrentWidget(subDetailView);
+    subDetailTitleLabel_->setText(q(selectTreeNode_->title));
+    pages_->setCurrentWidget(subDetailView_);
     changeSelectLabel();
     setAllSelectBut();
 }
 
 void FastCleanViewController::reloadItemList() {
-    subDetailTableView->setRowCount(0);
-    if (!selectTreeNode) return;
-    const auto& items = selectTreeNode->detailChildren;
+    subDetailTableView_->setRowCount(0);
+    if (!selectTreeNode_) return;
+    const auto& items = selectTreeNode_->detailChildren;
     const QFileIconProvider icons;
-    subDetailTableView->setRowCount(static_cast<int>(items.size()));
+    subDetailTableView_->setRowCount(static_cast<int>(items.size()));
     for (int row = 0; row < static_cast<int>(items.size()); ++row) {
         const TCTreeNode& item = *items[static_cast<size_t>(row)];
         auto* box = new CheckBoxCell;
         box->setCheckState(item.selectState == 1 ? CheckState::All : CheckState::None);
         connect(box, &QAbstractButton::clicked, this, [this, row] { clickButtonAction(row); });
-        subDetailTableView->setCellWidget(row, kColumnCheckBox, box);
+        subDetailTableView_->setCellWidget(row, kColumnCheckBox, box);
         auto* name = new QTableWidgetItem(itemIcon(item.path, icons), q(item.title));
         name->setToolTip(q(item.path));
-        subDetailTableView->setItem(row, kColumnName, name);
-        subDetailTableView->setItem(row, kColumnSize, new QTableWidgetItem(q(item.size)));
+        subDetailTableView_->setItem(row, kColumnName, name);
+        subDetailTableView_->setItem(row, kColumnSize, new QTableWidgetItem(q(item.size)));
     }
 }
 
 void FastCleanViewController::changeSelectLabel() {
-    if (selectTreeNode) selectFileLabel->setText(q(junk::selectLabelText(*selectTreeNode)));
+    if (selectTreeNode_) selectFileLabel_->setText(q(junk::selectLabelText(*selectTreeNode_)));
 }
 
 void FastCleanViewController::setAllSelectBut() {
-    aSelectAllState = selectTreeNode ? junk::selectAllState(*selectTreeNode) : 0;
+    aSelectAllState_ = selectTreeNode_ ? junk::selectAllState(*selectTreeNode_) : 0;
     const CheckState states[] = {CheckState::None, CheckState::All, CheckState::Some};
-    selectAllBox->setCheckState(states[aSelectAllState]);
+    selectAllBox_->setCheckState(states[aSelectAllState_]);
 }
 
 void FastCleanViewController::clickButtonAction(int row) {
-    if (!selectTreeNode || row < 0 || row >= static_cast<int>(selectTreeNode->detailChildren.size())) return;
-    junk::toggleItem(*selectTreeNode->detailChildren[static_cast<size_t>(row)]);
+    if (!selectTreeNode_ || row < 0 || row >= static_cast<int>(selectTreeNode_->detailChildren.size()))
+        return;
+    junk::toggleItem(*selectTreeNode_->detailChildren[static_cast<size_t>(row)]);
     reloadItemList();
     changeSelectLabel();
     setAllSelectBut();
 }
 
 void FastCleanViewController::setAllSelectOrNoSelect() {
-    if (!selectTreeNode || selectTreeNode->detailChildren.empty()) return;
-    aSelectAllState = junk::setAllSelectOrNoSelect(*selectTreeNode, aSelectAllState);
-    selectAllBox->setCheckState(aSelectAllState == 1 ? CheckState::All : CheckState::None);
+    if (!selectTreeNode_ || selectTreeNode_->detailChildren.empty()) return;
+    aSelectAllState_ = junk::setAllSelectOrNoSelect(*selectTreeNode_, aSelectAllState_);
+    selectAllBox_->setCheckState(aSelectAllState_ == 1 ? CheckState::All : CheckState::None);
     reloadItemList();
     changeSelectLabel();
 }
 
 void FastCleanViewController::backToDetailButtonAction() {
-    pages->setCurrentWidget(detailView);
-    selectTreeNode.reset();
+    pages_->setCurrentWidget(detailView_);
+    selectTreeNode_.reset();
     cleanedSinceSelection_ = false;
     refreshSelection();
 }
 
 void FastCleanViewController::backHomeButtonAction() {
     if (!isCanClick_) return;
-    completedLabel->hide();
-    pages->setCurrentWidget(mainView);
+    completedLabel_->hide();
+    pages_->setCurrentWidget(mainView_);
 }
 
 void FastCleanViewController::beginCleanFile() {
-    if (!isCanClick_ || allTypeArr.empty()) return;
+    if (!isCanClick_ || allTypeArr_.empty() || clean_.running()) return;
     isCanClick_ = false;
-    cleanTotalSize = 0;
-    cleanButton->setEnabled(false);
-    backHomeButton->setEnabled(false);
-    totalSizeLabel->setText(QString::fromUtf8(texts::kCleaningWait));
-    for (size_t j = 0; j < allListViewArr.size() && j < allTypeArr.size(); ++j) {
-        FastTypeView* row = allListViewArr[j];
-        row->checkBox->setEnabled(false);
-        row->detailButton->setEnabled(false);
-        row->loadingView->setVisible(junk::selectedCount(*allTypeArr[j]) > 0);
+    cleanTotalSize_ = 0;
+    cleanButton_->setEnabled(false);
+    backHomeButton_->setEnabled(false);
+    totalSizeLabel_->setText(QString::fromUtf8(texts::kCleaningWait));
+    for (size_t j = 0; j < allListViewArr_.size() && j < allTypeArr_.size(); ++j) {
+        FastTypeView* row = allListViewArr_[j];
+        row->setBoxEnabled(false);
+        row->setDetailButtonEnabled(false);
+        row->setLoading(junk::selectedCount(*allTypeArr_[j]) > 0);
     }
-    dispatch::background([this, categories = allTypeArr] {
-        const ::mm::junk::CleanResult result = ::mm::junk::cleanSelectedItems(categories);
-        dispatch::main([this, bytes = result.cleanTotalSize] {
-            backHomeButton->setEnabled(true);
-            cleanEnd(bytes);
+    // The categories are the clean's alone until it ends: boxes and detail buttons stay disabled.
+    auto removed = std::make_shared<int64_t>(0);
+    clean_.start(
+        [categories = allTypeArr_, removed](std::stop_token stop) {
+            *removed = ::mm::junk::cleanSelectedItems(categories, stop).cleanTotalSize;
+        },
+        receiver_,
+        [this, removed] {
+            backHomeButton_->setEnabled(true);
+            cleanEnd(*removed);
             isCanClick_ = true;
         });
-    });
 }
 
 void FastCleanViewController::cleanEnd(int64_t removedBytes) {
-    cleanTotalSize = removedBytes;
-    for (size_t j = 0; j < allListViewArr.size() && j < allTypeArr.size(); ++j) {
-        FastTypeView* row = allListViewArr[j];
-        TCTreeNode& category = *allTypeArr[j];
-        row->bSelect = false;
-        row->detailButton->setEnabled(true);
+    cleanTotalSize_ = removedBytes;
+    for (size_t j = 0; j < allListViewArr_.size() && j < allTypeArr_.size(); ++j) {
+        FastTypeView* row = allListViewArr_[j];
+        TCTreeNode& category = *allTypeArr_[j];
+        row->setBSelect(false);
+        row->setDetailButtonEnabled(true);
         category.size = junk::sizeText(junk::remainingBytes(category));
-        row->sizeLabel->setText(q(category.size));
+        row->setSize(q(category.size));
         const bool empty = category.size == texts::kZeroSize;
-        row->checkBox->setEnabled(!empty);
-        row->checkBox->setCheckState(empty ? CheckState::Disabled : CheckState::None);
+        row->setBoxEnabled(!empty);
+        row->setCheckState(empty ? CheckState::Disabled : CheckState::None);
         row->setDetailButtonVisible(!empty);
-        row->loadingView->hide();
+        row->setLoading(false);
     }
-    completedLabel->show();
-    totalSize = 0;
+    completedLabel_->show();
+    totalSize_ = 0;
     cleanedSinceSelection_ = true;
-    cleanButton->setEnabled(false);
+    cleanButton_->setEnabled(false);
     QString line =
-        styledSizeText(texts::kCleanedFormat, junk::sizeText(cleanTotalSize), "rgb(108,200,121)", 14);
-    totalSizeLabel->setText("<div align=\"center\">" + line + "</div>");
+        styledSizeText(texts::kCleanedFormat, junk::sizeText(cleanTotalSize_), "rgb(108,200,121)", 14);
+    totalSizeLabel_->setText("<div align=\"center\">" + line + "</div>");
+}
+
+FastCleanViewController::Page FastCleanViewController::currentPage() const {
+    const QWidget* page = pages_->currentWidget();
+    if (page == scanView_) return Page::Scanning;
+    if (page == detailView_) return Page::Categories;
+    if (page == subDetailView_) return Page::Items;
+    return Page::Start;
+}
+
+QString FastCleanViewController::totalText() const {
+    return totalSizeLabel_->text();
+}
+bool FastCleanViewController::cleanEnabled() const {
+    return cleanButton_->isEnabled();
+}
+bool FastCleanViewController::backHomeEnabled() const {
+    return backHomeButton_->isEnabled();
+}
+bool FastCleanViewController::completedShown() const {
+    return !completedLabel_->isHidden();
+}
+QString FastCleanViewController::itemListTitle() const {
+    return subDetailTitleLabel_->text();
+}
+int FastCleanViewController::itemCount() const {
+    return subDetailTableView_->rowCount();
+}
+bool FastCleanViewController::itemHasIcon(int row) const {
+    const QTableWidgetItem* name = subDetailTableView_->item(row, kColumnName);
+    return name && !name->icon().isNull();
+}
+QString FastCleanViewController::selectionText() const {
+    return selectFileLabel_->text();
+}
+QString FastCleanViewController::selectAllBoxImage() const {
+    return selectAllBox_->imageName();
+}
+bool FastCleanViewController::selectAllBoxShownWhole() const {
+    const QSize picture = selectAllBox_->sizeHint();
+    const QRect box = selectAllBox_->geometry();
+    const QRect painted(box.x(), box.y() + (box.height() - picture.height()) / 2, picture.width(),
+                        picture.height());
+    return selectAllBox_->parentWidget()->rect().contains(painted);
 }
 
 }  // namespace mm::app

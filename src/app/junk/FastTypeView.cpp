@@ -18,46 +18,46 @@ constexpr int kTitleMaxWidth = 391;
 
 FastTypeView::FastTypeView(int tagValue, FastTypeViewDelegate* delegate, QWidget* parent)
     : QWidget(parent),
-      iconImageView(new QLabel(this)),
-      titleLabel(new QLabel(this)),
-      subTitleLabel(new QLabel(this)),
-      sizeLabel(new QLabel(this)),
-      checkBox(new CheckBoxCell(this)),
-      detailButton(new QPushButton(QString::fromUtf8(junk::texts::kDetailButton), this)),
-      loadingView(new QLabel(QString::fromUtf8(junk::texts::kRowCleaning), this)),
-      tag(tagValue) {
+      iconImageView_(new QLabel(this)),
+      titleLabel_(new QLabel(this)),
+      subTitleLabel_(new QLabel(this)),
+      sizeLabel_(new QLabel(this)),
+      checkBox_(new CheckBoxCell(this)),
+      detailButton_(new QPushButton(QString::fromUtf8(junk::texts::kDetailButton), this)),
+      loadingView_(new QLabel(QString::fromUtf8(junk::texts::kRowCleaning), this)),
+      tag_(tagValue) {
     setFixedHeight(kRowHeight);
-    checkBox->setGeometry(4, 26, 20, 20);
-    iconImageView->setGeometry(27, 20, 32, 32);
-    iconImageView->setScaledContents(true);
-    titleLabel->setGeometry(kTitleX, 12, kTitleMaxWidth, 22);
-    titleLabel->setFont(style::lightFont(16));
-    subTitleLabel->setGeometry(kTitleX, 38, 480, 20);
-    subTitleLabel->setStyleSheet(style::colorSheet(style::textGrey()));
-    sizeLabel->setGeometry(560, 24, 120, 24);
-    sizeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    detailButton->setFlat(true);
-    detailButton->setStyleSheet("QPushButton { color: rgb(78,187,71); border: none; }");
-    detailButton->setCursor(Qt::PointingHandCursor);
-    loadingView->setGeometry(480, 24, 80, 24);
-    loadingView->setStyleSheet(style::colorSheet(style::selectedGreen()));
-    loadingView->hide();
-    connect(checkBox, &QAbstractButton::clicked, this,
-            [this, delegate] { delegate->checkBoxButtonAction(tag); });
-    connect(detailButton, &QAbstractButton::clicked, this,
-            [this, delegate] { delegate->detailButtonAction(tag); });
+    checkBox_->setGeometry(4, 26, 20, 20);
+    iconImageView_->setGeometry(27, 20, 32, 32);
+    iconImageView_->setScaledContents(true);
+    titleLabel_->setGeometry(kTitleX, 12, kTitleMaxWidth, 22);
+    titleLabel_->setFont(style::lightFont(16));
+    subTitleLabel_->setGeometry(kTitleX, 38, 480, 20);
+    subTitleLabel_->setStyleSheet(style::colorSheet(style::textGrey()));
+    sizeLabel_->setGeometry(560, 24, 120, 24);
+    sizeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    detailButton_->setFlat(true);
+    detailButton_->setStyleSheet("QPushButton { color: rgb(78,187,71); border: none; }");
+    detailButton_->setCursor(Qt::PointingHandCursor);
+    loadingView_->setGeometry(480, 24, 80, 24);
+    loadingView_->setStyleSheet(style::colorSheet(style::selectedGreen()));
+    loadingView_->hide();
+    connect(checkBox_, &QAbstractButton::clicked, this,
+            [this, delegate] { delegate->checkBoxButtonAction(tag_); });
+    connect(detailButton_, &QAbstractButton::clicked, this,
+            [this, delegate] { delegate->detailButtonAction(tag_); });
 }
 
 void FastTypeView::setTitle(const QString& title) {
-    titleLabel->setText(title);
-    setDetailButtonVisible(!detailButton->isHidden());
+    titleLabel_->setText(title);
+    setDetailButtonVisible(!detailButton_->isHidden());
 }
 
 void FastTypeView::setDetailButtonVisible(bool visible) {
     const QFontMetrics metrics(style::lightFont(16));
-    const int width = std::min(metrics.horizontalAdvance(titleLabel->text()), kTitleMaxWidth);
-    detailButton->setGeometry(kDetailOffset + width, 12, 72, 22);
-    detailButton->setVisible(visible);
+    const int width = std::min(metrics.horizontalAdvance(titleLabel_->text()), kTitleMaxWidth);
+    detailButton_->setGeometry(kDetailOffset + width, 12, 72, 22);
+    detailButton_->setVisible(visible);
 }
 
 }  // namespace mm::app

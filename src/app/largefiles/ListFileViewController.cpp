@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
@@ -65,7 +66,13 @@ ListFileViewController::ListFileViewController(QWidget* parent)
 }
 
 ListFileViewController::~ListFileViewController() {
-    if (controller_.aDelegate == this) controller_.aDelegate = nullptr;
+    if (controller_.aDelegate != this) return;
+    // Nothing of the scan or the removal reaches a screen that is gone: the scan ends with it, and a
+    // removal is asked to stop (it finds the tree it reports on gone).
+    controller_.aDelegate = nullptr;
+    if (Progress::shareInit().isScanPause()) Progress::shareInit().isContinue();
+    controller_.stopRemove();
+    controller_.clearTree();
 }
 
 void ListFileViewController::buildStartView(QWidget* parent) {
@@ -193,6 +200,9 @@ bool ListFileViewController::getRootNodeListWithPath(const QString& folder) {
     model_->resetTree();
     controller_.eumeAllRootFileNodeWithRootArr(QFile::encodeName(folder).toStdString());
     model_->resetTree();
+    // A new tree starts at its top left, whatever the last one was scrolled to.
+    tree_->horizontalScrollBar()->setValue(0);
+    tree_->verticalScrollBar()->setValue(0);
     // The list page: scanning, with the redraw timer running.
     isScan_ = true;
     showScanning(true);

@@ -51,6 +51,13 @@ QString nameWithoutApp(const std::string& name) {
 }  // namespace
 
 TaskManagerViewController::TaskManagerViewController() {
+    readTemperature = [this]() -> std::optional<int> {
+        if (!smartAttribute_) {
+            smartAttribute_ = std::make_unique<mm::disks::CSMARTAttribute>();
+            smartAttribute_->GetSmartAttribute("disk0");
+        }
+        return smartAttribute_->GetTemperature();
+    };
     buildView();
     cpuCount_ = cpuMonitor_.getNumCPUs();
     getAllProcess();

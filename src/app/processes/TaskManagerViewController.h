@@ -3,12 +3,14 @@
 // ones, and the CPU, memory and disk-temperature figures above the list (every 3 and every 60 seconds).
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/toolkit/ViewDelegate.h"
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
+#include "core/disks/SmartAttribute.h"
 #include "core/monitor/SSCpuMonitor.h"
 #include "core/monitor/SSMemoryMonitor.h"
 #include "core/processes/RunningApplications.h"
@@ -45,8 +47,9 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     void checkApp();
     void setiTemperature();
 
-    // How the force quit starts "/bin/kill" (tests record it) and how the disk temperature is read
-    // (nullopt: no reading; the label keeps its text).
+    // How the force quit starts "/bin/kill" (tests record it) and how the disk temperature is read: the
+    // SMART figures of "disk0" (the disk that holds "/") by default, the reader made on the first call;
+    // nullopt leaves the label as it is.
     mm::processes::CommandRun runCommand = mm::processes::runAndWait;
     std::function<std::optional<int>()> readTemperature;
 
@@ -83,6 +86,7 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     SSMemoryMonitor memoryMonitor_;
     uint32_t cpuCount_ = 0;
     SSMemoryInfo memoryInfo_;
+    std::unique_ptr<mm::disks::CSMARTAttribute> smartAttribute_;
     bool collecting_ = false;
     dispatch::Receiver receiver_;
     Job collect_;

@@ -15,6 +15,8 @@ namespace mm {
 namespace {
 
 constexpr auto kNetworkProbeTimeout = std::chrono::seconds(5);
+// Whatever the home page is, the probe holds no more of it than this.
+constexpr size_t kNetworkProbeMaxBytes = size_t{16} << 20;
 // What the version lookup reports when the version cannot be told (no system error code exists here).
 constexpr long kVersionUnknown = -1;
 
@@ -111,10 +113,12 @@ std::optional<std::string> CommUti::getBoldFontName() {
     return fontName(ProductInfo::kFontBold);
 }
 
-bool CommUti::isCanBeUseNetWork() {
+bool CommUti::isCanBeUseNetWork(std::stop_token stop) {
     const auto homePage = ProductInfo::stringValue(ProductInfo::kHomePageURL);
     if (!homePage || homePage->empty()) return false;
-    return platform::network().fetch(*homePage, kNetworkProbeTimeout).has_value();
+    return platform::network()
+        .fetch(*homePage, kNetworkProbeTimeout, kNetworkProbeMaxBytes, stop)
+        .has_value();
 }
 
 bool isFileSymbolicLink(const std::string& path) {

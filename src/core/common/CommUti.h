@@ -2,6 +2,7 @@
 // Shared stateless helpers. CommUti is a namespace so that each module can add its own members
 // (the junk cleaner adds its location lists) while callers still write CommUti::member(...).
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,8 @@ void writBoldFont(const std::string& fontName);
 std::optional<std::string> getLightFontName();
 std::optional<std::string> getRegularFontName();
 std::optional<std::string> getBoldFontName();
-// Whether the vendor's home page answers within 5 seconds (blocks the caller meanwhile).
-bool isCanBeUseNetWork();
+// Whether the vendor's home page answers within 5 seconds (blocks the caller meanwhile, unless stopped).
+bool isCanBeUseNetWork(std::stop_token stop = {});
 
 }  // namespace mm::CommUti
 

@@ -15,6 +15,9 @@ struct Job::State {
     std::stop_source stopSource;
     bool joining = false;
     std::atomic<bool> running{false};
+    // Set (on the thread that starts jobs) when the job was started again: this run's end, still queued
+    // perhaps, is no longer news.
+    std::atomic<bool> superseded{false};
     std::atomic<double> progress{0};
 
     void requestStop() {
@@ -71,26 +74,36 @@ Job::~Job() {
 }
 
 void Job::start(Body body) {
-    launch(std::move(body), nullptr);
+    launch(std::move(body), {}, nullptr);
 }
 
 void Job::start(Body body, const dispatch::Receiver& receiver, dispatch::Task onEnd) {
-    launch(std::move(body), [token = receiver.token(), onEnd = std::move(onEnd)]() mutable {
-        if (onEnd) dispatch::main(token, std::move(onEnd));
-    });
+    launch(std::move(body), receiver.token(), std::move(onEnd));
 }
 
-void Job::launch(Body body, std::function<void()> afterBody) {
+void Job::launch(Body body, dispatch::Receiver::Token receiver, dispatch::Task onEnd) {
     stop();
+    if (state_) state_->superseded.store(true);
     state_ = std::make_shared<State>();
     state_->running.store(true, std::memory_order_release);
     enroll(state_);
+    std::function<void()> deliverEnd;
+    if (onEnd) {
+        // The end is delivered only for the latest run of this job, to a receiver that is still there.
+        deliverEnd = [run = std::weak_ptr<State>(state_), receiver = std::move(receiver),
+                      onEnd = std::move(onEnd)] {
+            dispatch::main(receiver, [run, onEnd] {
+                const auto state = run.lock();
+                if (state && !state->superseded.load()) onEnd();
+            });
+        };
+    }
     std::lock_guard guard(state_->lock);
     state_->thread = std::jthread(
-        [state = state_, body = std::move(body), afterBody = std::move(afterBody)](std::stop_token stop) {
+        [state = state_, body = std::move(body), deliverEnd = std::move(deliverEnd)](std::stop_token stop) {
             body(stop);
             state->running.store(false, std::memory_order_release);
-            if (afterBody) afterBody();
+            if (deliverEnd) deliverEnd();
         });
     state_->stopSource = state_->thread.get_stop_source();
 }

@@ -27,7 +27,8 @@ class Job {
     Job& operator=(const Job&) = delete;
 
     // Runs `body` on a thread of its own; a previous run is stopped and joined first. When the body
-    // returns, `onEnd` (if any) is delivered to `receiver` on the main queue.
+    // returns, `onEnd` (if any) is delivered to `receiver` on the main queue, unless the receiver has gone
+    // or the job was started again meanwhile (a stale end is never delivered).
     void start(Body body);
     void start(Body body, const dispatch::Receiver& receiver, dispatch::Task onEnd);
 
@@ -51,7 +52,7 @@ class Job {
     struct State;
 
   private:
-    void launch(Body body, std::function<void()> afterBody);
+    void launch(Body body, dispatch::Receiver::Token receiver, dispatch::Task onEnd);
 
     // Shared with the thread and with stopAllJobs, so whichever joins last never finds it gone.
     std::shared_ptr<State> state_;

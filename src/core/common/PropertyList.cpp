@@ -17,9 +17,10 @@ namespace mm::plist {
 
 namespace {
 
-// Nesting deeper than this is not a settings file but an attack or a corruption; refusing it keeps the
-// conversion's own recursion bounded.
-constexpr int kMaxDepth = 256;
+// Nesting deeper than this, or a binary list expanding into more nodes, is not a settings file but an
+// attack or a corruption; refusing it keeps libplist's recursion, the conversion's and the memory bounded.
+constexpr InputLimits kLimits{};
+constexpr int kMaxDepth = kLimits.maxDepth;
 
 struct NodeDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -239,7 +240,7 @@ std::optional<int64_t> Value::integerValue() const {
 }
 
 std::optional<Value> parse(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > UINT32_MAX || isRefusedBeforeParsing(bytes, kMaxDepth))
+    if (bytes.empty() || bytes.size() > UINT32_MAX || isRefusedBeforeParsing(bytes, kLimits))
         return std::nullopt;
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "core/common/CommUti.h"
-#include "core/common/Dispatch.h"
 #include "core/junk/FolderEntries.h"
 #include "core/junk/Texts.h"
 #include "platform/Environment.h"
@@ -32,13 +31,22 @@ bool isInside(const std::string& path, const std::string& folder) {
            path[folder.size()] == '/';
 }
 
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace
 
 // The state of one scan: what has been listed so far, so overlapping sources list nothing twice.
 class FastCleanScanFile::ScanRun {
   public:
-    explicit ScanRun(FastCleanScanFileDelegate* delegate)
-        : delegate_(delegate), deviceBackups_(normalized(platform::environment().home() + kDeviceBackups)) {}
+    ScanRun(Listener listener, std::stop_token stop)
+        : listener_(std::move(listener)),
+          stop_(std::move(stop)),
+          deviceBackups_(normalized(platform::environment().home() + kDeviceBackups)) {}
+
+    bool stopped() const { return stop_.stop_requested(); }
 
     // The running applications are asked once per category, not once per entry: listing them means
     // reading every process, and a caches folder may hold thousands of entries.
@@ -51,39 +59,61 @@ class FastCleanScanFile::ScanRun {
 
     void scanLocation(int index, const JunkLocation& location, TCTreeNode& category, uint64_t& total) {
         switch (location.kind) {
-            case JunkLocation::Kind::Folder: {
-                const std::string& folder = location.path;
-                if (folder.rfind('.', 0) == 0 || isRunningApp(folder)) return;
+            case JunkLocation::Kind::Folder:
+                if (location.path.rfind('.', 0) == 0 || isRunningApp(location.path)) return;
                 // A running application's own entry (its cache folder, say) is left to it.
-                for (const auto& name : junk::entryNames(folder)) {
-                    if (!isRunningApp(name)) addItem(index, folder + "/" + name, name, category, total);
-                }
+                listFolder(index, location, location.path, false, category, total);
                 break;
-            }
-            case JunkLocation::Kind::EntriesOf: {
-                if (!junk::isFolder(location.path)) return;
-                std::string folder = location.path;
-                while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-                for (const auto& name : junk::entryNames(folder)) {
-                    if (name.front() == '.' || isRunningApp(name)) continue;
-                    addItem(index, folder + "/" + name, name, category, total);
-                }
+            case JunkLocation::Kind::EntriesOf:
+                listFolder(index, location, withoutSlash(location.path), true, category, total);
                 break;
-            }
             case JunkLocation::Kind::File: {
-                if (!junk::isFile(location.path)) return;
                 const size_t slash = location.path.rfind('/');
-                addItem(index, location.path, location.path.substr(slash + 1), category, total);
+                if (slash == std::string::npos) return;
+                auto folder = junk::openBeneath(location.anchor, location.path.substr(0, slash));
+                if (!folder) return;
+                const std::string name = location.path.substr(slash + 1);
+                auto stat = platform::directoryReader().statAt(folder->fd.get(), name.c_str(), false);
+                if (!stat || stat->isFolder()) return;
+                addItem(index, location.path, name, *stat, *folder, location.anchor, category, total);
                 break;
             }
+        }
+    }
+
+    void category(int index) {
+        if (listener_.delegate) {
+            dispatch::main(listener_.receiver,
+                           [delegate = listener_.delegate, index] { delegate->getProgress(index); });
         }
     }
 
   private:
     bool isRunningApp(const std::string& name) const { return runningIds_.count(name) > 0; }
 
-    // Whether `key` equals, lies inside or contains an item already listed in this scan.
-    bool overlapsListed(const std::string& key) const {
+    // Every entry of the location's folder becomes an item, links as links; the folder itself and the
+    // folders on the way to it are entered only as real folders.
+    void listFolder(int index, const JunkLocation& location, const std::string& folderText, bool skipHidden,
+                    TCTreeNode& category, uint64_t& total) {
+        auto folder = junk::openBeneath(location.anchor, folderText);
+        if (!folder) return;
+        if (location.owner && folder->stat.owner != *location.owner) return;
+        for (const auto& entry : junk::entriesOf(*folder)) {
+            if (stopped()) return;
+            if ((skipHidden && entry.name.front() == '.') || isRunningApp(entry.name)) continue;
+            addItem(index, folderText + "/" + entry.name, entry.name, entry.stat, *folder, location.anchor,
+                    category, total);
+        }
+    }
+
+    // Whether the item is, lies inside or holds an item already listed in this scan: by its path, and
+    // by file identity for the same folder reached under another name.
+    bool overlapsListed(const std::string& key, const junk::FileId& id,
+                        const junk::BeneathFolder& folder) const {
+        if (listedIds_.count(id) || aboveListed_.count(id)) return true;
+        for (const auto& above : folder.chain) {
+            if (listedIds_.count(above)) return true;
+        }
         if (listed_.count(key)) return true;
         for (size_t slash = key.find('/', 1); slash != std::string::npos; slash = key.find('/', slash + 1)) {
             if (listed_.count(key.substr(0, slash))) return true;
@@ -92,14 +122,19 @@ class FastCleanScanFile::ScanRun {
         return below != listed_.end() && isInside(*below, key);
     }
 
-    void addItem(int index, const std::string& path, const std::string& name, TCTreeNode& category,
+    void addItem(int index, const std::string& path, const std::string& name, const platform::EntryStat& stat,
+                 const junk::BeneathFolder& folder, const std::string& anchor, TCTreeNode& category,
                  uint64_t& total) {
         const std::string key = normalized(path);
-        if (overlapsListed(key)) return;
+        const junk::FileId id = junk::idOf(stat);
+        if (overlapsListed(key, id, folder)) return;
         listed_.insert(key);
-        const uint64_t bytes = CommUti::sizeOfFileRef(path);
+        listedIds_.insert(id);
+        aboveListed_.insert(folder.chain.begin(), folder.chain.end());
+        const uint64_t bytes = CommUti::sizeOfFileRef(path);  // a link counts with its own length
         auto item = std::make_shared<TCTreeNode>();
         item->path = path;
+        item->beneath = anchor;
         item->size = CommUti::convertVolSpace(bytes);
         item->title = name;
         // Trash and Xcode items, and device backups, wait for the user to choose them.
@@ -108,12 +143,18 @@ class FastCleanScanFile::ScanRun {
         category.children.push_back(path);
         category.detailChildren.push_back(std::move(item));
         total += bytes;
-        if (delegate_) dispatch::main([delegate = delegate_, path] { delegate->getPath(path); });
+        if (listener_.delegate) {
+            dispatch::main(listener_.receiver,
+                           [delegate = listener_.delegate, path] { delegate->getPath(path); });
+        }
     }
 
-    FastCleanScanFileDelegate* delegate_;
-    std::string deviceBackups_;
+    const Listener listener_;
+    const std::stop_token stop_;
+    const std::string deviceBackups_;
     std::set<std::string> listed_;
+    std::set<junk::FileId> listedIds_;
+    std::set<junk::FileId> aboveListed_;  // the folders holding listed items
     std::set<std::string> runningIds_;
 };
 
@@ -123,13 +164,18 @@ FastCleanScanFile& FastCleanScanFile::shareInstall() {
 }
 
 void FastCleanScanFile::setDelegate(FastCleanScanFileDelegate* delegate) {
-    delegate_ = delegate;
+    std::lock_guard guard(lock_);
+    listener_ = {delegate, delegate ? delegate->receiver().token() : dispatch::Receiver::Token()};
 }
 
-std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan() {
+std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan(std::stop_token stop) {
     beStop = false;
-    FastCleanScanFileDelegate* const delegate = delegate_;
-    ScanRun run(delegate);
+    Listener listener;
+    {
+        std::lock_guard guard(lock_);
+        listener = listener_;
+    }
+    ScanRun run(listener, stop);
     std::vector<TCTreeNodeRef> result;
     for (int i = 0; i < junk::texts::kCategoryCount; ++i) {
         auto category = std::make_shared<TCTreeNode>();
@@ -138,15 +184,18 @@ std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan() {
         category->image = ImageRef::named(junk::texts::kCategoryIcons[i]);
         uint64_t total = 0;
         // A stop is looked at when a category starts: the current one finishes, the rest stay empty.
-        if (!beStop) {
+        if (!beStop && !run.stopped()) {
             std::vector<JunkLocation> locations;
             CommUti::folderPath(i, locations);
             run.beginCategory();
-            for (const auto& location : locations) run.scanLocation(i, location, *category, total);
+            for (const auto& location : locations) {
+                if (run.stopped()) break;
+                run.scanLocation(i, location, *category, total);
+            }
         }
         category->size = CommUti::convertVolSpace(total);
         result.push_back(std::move(category));
-        if (delegate) dispatch::main([delegate, i] { delegate->getProgress(i); });
+        run.category(i);
     }
     return result;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Cleaning the selected junk: every selected item goes through the shared remover; the items removed
-// leave their category, the others stay listed and selected. When the whole trash category is chosen
-// the home trash is also emptied by a command.
+// Cleaning the selected junk: every selected item goes through the shared remover, never following a
+// link below the folder it was listed from; the items removed leave their category, the others stay
+// listed and selected. The trash is emptied the same way: exactly the trash items the user saw listed
+// and chose, nothing put there since.
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,8 @@ struct CleanResult {
     std::vector<std::string> failed;
 };
 
-// Runs on the calling (background) thread.
-CleanResult cleanSelectedItems(const std::vector<TCTreeNodeRef>& categories);
-
-// The command that empties the home trash without ever waiting for a password.
-std::string trashEmptyingCommand();
+// Runs on the calling (background) thread. A stop asked through `stop` ends the clean before the next
+// item; what was not reached stays listed.
+CleanResult cleanSelectedItems(const std::vector<TCTreeNodeRef>& categories, std::stop_token stop = {});
 
 }  // namespace mm::junk

@@ -70,6 +70,33 @@ const char* const kXcodeJunks[] = {"/Users/%s/Library/Developer/Xcode/DerivedDat
                                    "/Users/%s/Library/Developer/Xcode/iOS Device Logs",
                                    "/Users/%s/Library/Developer/XCPGDevices/"};
 
+std::string withoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+    if (folder == "/") return !path.empty() && path.front() == '/';
+    return path.rfind(folder, 0) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// The home folder, the user's folder under /Users (the same on a Mac) and the system's root, in that
+// order: the first that holds `path` is where it is reached from.
+std::string anchorOf(const std::string& path) {
+    const auto& env = platform::environment();
+    const std::string users = mm::format("/Users/%s", userName().c_str());
+    for (std::string anchor : {env.home(), env.systemPath(users), env.systemPath("/")}) {
+        anchor = withoutSlash(anchor);
+        if (!anchor.empty() && within(path, anchor)) return anchor;
+    }
+    return "/";
+}
+
+JunkLocation at(std::string path, Kind kind) {
+    std::string anchor = anchorOf(path);
+    return {std::move(path), kind, std::move(anchor), std::nullopt};
+}
+
 std::string userLibrary() {
     return platform::environment().home() + "/Library";
 }
@@ -81,14 +108,14 @@ std::string expanded(const char* path) {
 }
 
 void addOnce(std::vector<JunkLocation>& array, std::string path) {
-    JunkLocation location{std::move(path), Kind::Folder};
+    JunkLocation location = at(std::move(path), Kind::Folder);
     if (std::find(array.begin(), array.end(), location) == array.end()) array.push_back(std::move(location));
 }
 
 // The names inside `folder`; logs when a folder that exists cannot be read.
 std::vector<std::string> entryNames(const std::string& folder, bool logFailure) {
     int error = 0;
-    std::vector<std::string> names = junk::entryNames(folder, &error);
+    std::vector<std::string> names = junk::entryNames(anchorOf(folder), folder, &error);
     if (logFailure && error != 0 && error != ENOENT) {
         logLine(format(junk::texts::kErrorReadingDirectory, std::strerror(error)));
     }
@@ -112,22 +139,22 @@ bool matchesFilePattern(const std::string& name) {
 }
 
 void addEntriesOf(std::vector<JunkLocation>& array, std::string folder) {
-    array.push_back({std::move(folder), Kind::EntriesOf});
+    array.push_back(at(std::move(folder), Kind::EntriesOf));
 }
 
 // The files of `folder` whose names match, each as one item.
 template <class Match>
 void addFilesOf(std::vector<JunkLocation>& array, const std::string& folder, Match match, bool logFailure) {
     for (const auto& name : entryNames(folder, logFailure)) {
-        if (match(name)) array.push_back({withSlash(folder) + name, Kind::File});
+        if (match(name)) array.push_back(at(withSlash(folder) + name, Kind::File));
     }
 }
 
 void systemJunk(std::vector<JunkLocation>& array) {
     addOnce(array, userLibrary() + "/Logs");
-    array.push_back({system("/System/Library/Caches/"), Kind::Folder});
+    array.push_back(at(system("/System/Library/Caches/"), Kind::Folder));
     for (const char* source : kSystemEntrySources) addEntriesOf(array, system(source));
-    array.push_back({system("/Library/Logs/adobegc.log"), Kind::File});
+    array.push_back(at(system("/Library/Logs/adobegc.log"), Kind::File));
     addEntriesOf(array, expanded("~/Library/Logs/CoreSimulator/"));
     for (const char* source : kSystemLateEntrySources) addEntriesOf(array, system(source));
     addOnce(array, system("/Library/Logs"));
@@ -140,7 +167,7 @@ void containerCaches(std::vector<JunkLocation>& array) {
         const std::string caches =
             mm::format("%s/%s/Data/Library/Caches", containers.c_str(), container.c_str());
         for (const auto& entry : entryNames(caches, false)) {
-            array.push_back({mm::format("%s/%s", caches.c_str(), entry.c_str()), Kind::Folder});
+            array.push_back(at(mm::format("%s/%s", caches.c_str(), entry.c_str()), Kind::Folder));
         }
     }
 }
@@ -149,16 +176,16 @@ void lunarClientLogs(std::vector<JunkLocation>& array) {
     const std::string offline = expanded(kLunarOffline);
     for (const auto& name : entryNames(offline, true)) {
         const std::string sub = withSlash(offline) + name;
-        if (!junk::isFolder(sub)) continue;
+        if (!junk::isFolder(anchorOf(sub), sub)) continue;
         const std::string log = mm::format("%s/Log", sub.c_str());
-        if (junk::isFolder(log)) array.push_back({log, Kind::Folder});
+        if (junk::isFolder(anchorOf(log), log)) array.push_back(at(log, Kind::Folder));
     }
 }
 
 void applicationJunk(std::vector<JunkLocation>& array) {
     const std::string userCaches = userLibrary() + "/Caches";
     addEntriesOf(array, userCaches);
-    array.push_back({userCaches, Kind::Folder});
+    array.push_back(at(userCaches, Kind::Folder));
     containerCaches(array);
     for (const char* source : kApplicationEntrySources) addEntriesOf(array, expanded(source));
     addFilesOf(array, expanded(kTeamsFolder), matchesFilePattern, false);
@@ -169,7 +196,7 @@ void applicationJunk(std::vector<JunkLocation>& array) {
             return name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0;
         },
         true);
-    for (const char* file : kMinecraftFiles) array.push_back({expanded(file), Kind::File});
+    for (const char* file : kMinecraftFiles) array.push_back(at(expanded(file), Kind::File));
     for (const char* source : kLunarEntrySources) addEntriesOf(array, expanded(source));
     lunarClientLogs(array);
     addEntriesOf(array, expanded(kLunarOfflineFiles));
@@ -187,7 +214,7 @@ void folderPath(int index, std::vector<JunkLocation>& array) {
             break;
         case 2:
             array.push_back(
-                {userLibrary() + "/Containers/com.apple.mail/Data/Library/Mail Downloads", Kind::Folder});
+                at(userLibrary() + "/Containers/com.apple.mail/Data/Library/Mail Downloads", Kind::Folder));
             break;
         case 3:
             trashPaths(array);
@@ -205,16 +232,18 @@ void trashPaths(std::vector<JunkLocation>& array) {
     TCDiskVolums volumes;
     for (const auto& volume : volumes.allDiskVolums()) {
         if (volume.volumeMountPoint.rfind("/Volumes", 0) != 0) continue;
-        array.push_back(
-            {mm::format("%s/.Trashes/%d", volume.volRootDir.c_str(), static_cast<int>(uid)), Kind::Folder});
+        // Anyone may write a volume's ".Trashes": only a real folder of the user's inside it is the
+        // user's trash, never a link planted there or a folder of someone else's.
+        array.push_back({mm::format("%s/.Trashes/%d", volume.volRootDir.c_str(), static_cast<int>(uid)),
+                         Kind::Folder, withoutSlash(volume.volRootDir), static_cast<uint32_t>(uid)});
     }
-    array.push_back({platform::environment().home() + "/.Trash", Kind::Folder});
+    array.push_back(at(platform::environment().home() + "/.Trash", Kind::Folder));
     const std::string cloud = mm::format("/Users/%s/Library/Mobile Documents/.Trash", userName().c_str());
-    array.push_back({system(cloud.c_str()), Kind::Folder});
+    array.push_back(at(system(cloud.c_str()), Kind::Folder));
 }
 
 void cleanerxCode(std::vector<JunkLocation>& array) {
-    for (auto& path : getXcodeJunks()) array.push_back({std::move(path), Kind::Folder});
+    for (auto& path : getXcodeJunks()) array.push_back(at(std::move(path), Kind::Folder));
 }
 
 std::vector<std::string> getXcodeJunks() {

@@ -1,7 +1,9 @@
 #pragma once
 // Where each junk category looks. A location is a folder whose entries become items; some sources
 // instead name a folder whose entries are taken one by one (checked against the running applications),
-// or a single file that is an item by itself.
+// or a single file that is an item by itself. Each location knows the anchor it is reached from.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ struct JunkLocation {
     };
     std::string path;
     Kind kind = Kind::Folder;
+    // Where the location is reached from (the home folder, a volume's root, the system's root, written
+    // as the path begins). The anchor is resolved as usual; below it nothing is entered through a
+    // symbolic link, when listing and when removing.
+    std::string anchor;
+    // When set, the location counts only if it is a folder of this user's (a volume's trash of the user).
+    std::optional<uint32_t> owner;
     bool operator==(const JunkLocation&) const = default;
 };
 
@@ -24,7 +32,8 @@ namespace mm::CommUti {
 
 // Appends the locations of category `index` (0 to 4); any other index leaves the list unchanged.
 void folderPath(int index, std::vector<JunkLocation>& array);
-// The trash folders: every volume's under "/Volumes", then the home trash, then the cloud drive's.
+// The trash folders: every volume's under "/Volumes" (its ".Trashes/<uid>", which must be a real folder
+// of the user's), then the home trash, then the cloud drive's.
 void trashPaths(std::vector<JunkLocation>& array);
 void cleanerxCode(std::vector<JunkLocation>& array);
 std::vector<std::string> getXcodeJunks();

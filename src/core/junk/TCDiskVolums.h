@@ -1,13 +1,14 @@
 #pragma once
-// The mounted volumes, from the kernel's mount table and statvfs. The kind of each volume is decided
-// from what the kernel tells about its device (network file system, optical drive, a disk on an
-// external bus, a removable medium, otherwise fixed). All kernel files are read through the
-// environment's system paths, so a re-rooted system brings its own mount table.
+// The mounted volumes a user has, from the host's mount table (platform::volumes()) and statvfs. The
+// rules are here: which mounts count (not the kernel's bookkeeping mounts, one per mount point, not
+// empty) and the kind of each volume from what the host tells about its device (network file system,
+// optical drive, a disk on an external bus, a removable medium, otherwise fixed).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/common/ImageRef.h"
+#include "platform/Volumes.h"
 
 namespace mm {
 
@@ -34,14 +35,6 @@ struct TCVolumDetail {
     uint64_t nFreeSize = 0;
 };
 
-// What the kernel tells about a volume's device.
-struct TCVolumeFacts {
-    std::string fileSystemType;
-    bool isOptical = false;      // a CD or DVD drive
-    bool onExternalBus = false;  // USB, FireWire, Thunderbolt
-    bool isRemovable = false;    // the medium can be taken out
-};
-
 class TCDiskVolums {
   public:
     TCDiskVolums();
@@ -49,7 +42,9 @@ class TCDiskVolums {
     const std::vector<TCVolumDetail>& allDiskVolums();
 
     static bool isNetworkVolume(const std::string& fileSystemType);
-    static uint64_t getVolumeType(const TCVolumeFacts& facts);
+    static uint64_t getVolumeType(const platform::MountedVolume& facts);
+    // Whether a mount is one of the kernel's bookkeeping mounts rather than a volume.
+    static bool isPseudoFileSystem(const std::string& fileSystemType);
     static bool volIsEjectable(uint64_t volType);
 
   private:

@@ -13,6 +13,7 @@ struct TCTreeNode {
     ImageRef image;
     std::string size;
     std::string path;     // an item's full path; empty for a category
+    std::string beneath;  // the folder the item was reached from; its removal follows no link below it
     int selectState = 1;  // 1 selected, 0 not
     std::string title;
     std::string subTitle;

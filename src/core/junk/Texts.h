@@ -18,8 +18,5 @@ inline constexpr const char* kCleanedFormat = "已经从您的Mac中清理%s垃�
 
 inline constexpr const char* kErrorReadingDirectory = "Error reading directory: %s";
 inline constexpr const char* kCouldNotReadMountTable = "Could not read the mount table %s";
-inline constexpr const char* kTrashEmptying = "JINLAI";
-inline constexpr const char* kTrashOutputRename = " rename : %s ";
-inline constexpr const char* kTrashOutputFormat = "format volume : %s";
 
 }  // namespace mm::junk::texts

@@ -13,7 +13,7 @@
 namespace mm::largefiles {
 
 Controller& Controller::getController() {
-    // Made first so it is torn down last: a scan's walkers may wait on it until the controller ends them.
+    // Made first so it is torn down last: a scan's walkers may wait on it until the scan ends them.
     Progress::shareInit();
     static Controller instance;
     return instance;
@@ -23,8 +23,15 @@ void Controller::eumeAllRootFileNodeWithRootArr(const std::string& rootPath) {
     clearTree();
     eumeRoot_ = std::make_shared<EumeRoot>(rootPath);
     eumeRoot_->setLevels(&levels_);
-    eumeRoot_->eumeAllRootFileNodeWithRootArr();
-    dispatch::mainAfter(kApplyInterval, [this, generation = generation_] { applyTick(generation); });
+    const std::weak_ptr<EumeRoot> scan = eumeRoot_;
+    eumeRoot_->eumeAllRootFileNodeWithRootArr(
+        // On a walking thread: the changes waiting are applied together a little later.
+        [this, scan] { dispatch::mainAfter(receiver_, kApplyInterval, [this, scan] { applyChanges(scan); }); },
+        receiver_, [this, scan] {
+            if (!isCurrent(scan)) return;
+            eumeRoot_->applyPublished();
+            reloadTree();  // the end of the scan shows at once rather than at the next redraw
+        });
 }
 
 float Controller::getProgress() const {
@@ -36,25 +43,18 @@ void Controller::stopScan() {
 }
 
 void Controller::clearTree() {
-    ++generation_;  // pending applies and removal reports of the old tree see they are stale
     levels_.clear();
-    if (eumeRoot_) {
-        eumeRoot_->setLevels(nullptr);
-        eumeRoot_->stopScan();
-    }
+    if (eumeRoot_) eumeRoot_->setLevels(nullptr);
+    // Its walk is stopped and joined with it; deliveries still queued for it find it gone.
     eumeRoot_.reset();
 }
 
-void Controller::applyTick(uint64_t generation) {
-    if (generation != generation_ || !eumeRoot_) return;
-    // Whatever was published before the walkers ended is taken in this pass.
-    const bool walked = eumeRoot_->isWalked();
-    eumeRoot_->applyPublished();
-    if (!walked) {
-        dispatch::mainAfter(kApplyInterval, [this, generation] { applyTick(generation); });
-    } else {
-        reloadTree();  // the end of the scan shows at once rather than at the next redraw
-    }
+bool Controller::isCurrent(const std::weak_ptr<EumeRoot>& scan) const {
+    return eumeRoot_ && scan.lock() == eumeRoot_;
+}
+
+void Controller::applyChanges(const std::weak_ptr<EumeRoot>& scan) {
+    if (isCurrent(scan)) eumeRoot_->applyPublished();
 }
 
 const std::vector<FileNode*>& Controller::aRootArr() {
@@ -124,49 +124,49 @@ std::vector<FileNode*> Controller::collectMarked() {
 }
 
 void Controller::deleteFilesWithDic() {
-    isStopRemove_.store(false);
     std::vector<FileNode*> marked = collectMarked();
     std::vector<std::string> paths;
     for (FileNode* node : marked) paths.push_back(node->path());
-    // Whatever happens to the tree after the scan, removal never leaves the folder the user chose.
-    removal::RemoveOptions options;
-    options.beneath = eumeRoot_->top().path();
-    const uint64_t generation = generation_;
     auto report = [this](int point, const std::string& path) {
         if (aDelegate) aDelegate->changeProgressWithPoint(point, path);
     };
     if (marked.empty()) {
-        dispatch::main([report] { report(100, ""); });
+        dispatch::main(receiver_, [report] { report(100, ""); });
         return;
     }
+    // Whatever happens to the tree after the scan, removal never leaves the folder the user chose.
+    removal::RemoveOptions options;
+    options.beneath = eumeRoot_->top().path();
+    const std::weak_ptr<EumeRoot> scan = eumeRoot_;
     // The nodes are only touched in tasks on the main thread, and only while their tree is current.
-    dispatch::background(
-        [this, report, generation, options, marked = std::move(marked), paths = std::move(paths)] {
-            const size_t n = paths.size();
-            int failed = 0;
-            auto finish = [this, report, generation, &failed](const std::string& path) {
-                dispatch::main([this, report, generation, failed, path] {
-                    if (generation == generation_) selectAllFileNode(false);
-                    if (failed > 0 && aDelegate) aDelegate->removeFailedWithCount(failed);
-                    report(100, path);
-                });
-            };
-            for (size_t k = 0; k < n; ++k) {
-                if (isStopRemove_.load()) return finish(paths[k]);
-                const int point = n == 1 ? 30 : static_cast<int>(k * 100 / n);
-                dispatch::mainSync([&] { report(point, paths[k]); });
-                std::string error;
-                const bool ok = removal::removeTree(paths[k], &error, options);
-                if (!ok) {
-                    logLine(format(kDeleteErrorLog, error.c_str()));
-                    ++failed;
-                }
-                dispatch::main([this, generation, node = marked[k], ok] {
-                    if (generation == generation_) removed(node, ok);
-                });
+    remove_.start([this, report, scan, options, marked = std::move(marked),
+                   paths = std::move(paths)](std::stop_token stop) {
+        const size_t n = paths.size();
+        int failed = 0;
+        auto finish = [&](const std::string& path) {
+            dispatch::main(receiver_, [this, report, scan, failed, path] {
+                if (isCurrent(scan)) selectAllFileNode(false);
+                if (failed > 0 && aDelegate) aDelegate->removeFailedWithCount(failed);
+                report(100, path);
+            });
+        };
+        for (size_t k = 0; k < n; ++k) {
+            if (stop.stop_requested()) return finish(paths[k]);
+            const int point = n == 1 ? 30 : static_cast<int>(k * 100 / n);
+            // Dropped when the application quits: nothing more is removed then.
+            if (!dispatch::mainSync(receiver_, [&] { report(point, paths[k]); })) return;
+            std::string error;
+            const bool ok = removal::removeTree(paths[k], &error, options);
+            if (!ok) {
+                logDebug(format(kDeleteErrorLog, error.c_str()));
+                ++failed;
             }
-            finish(paths.back());
-        });
+            dispatch::main(receiver_, [this, scan, node = marked[k], ok] {
+                if (isCurrent(scan)) removed(node, ok);
+            });
+        }
+        finish(paths.back());
+    });
 }
 
 void Controller::removed(FileNode* node, bool ok) {

@@ -1,11 +1,13 @@
 #pragma once
 // What the large-file screen talks to: the current scan, its ordered levels, the check-box
 // selection and the removal of the marked entries. Main thread, except where a member says so.
-#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/largefiles/EumeRoot.h"
 #include "core/largefiles/FileNode.h"
 #include "core/largefiles/TreeLevels.h"
@@ -30,12 +32,12 @@ class Controller {
   public:
     static Controller& getController();
 
-    // Starts scanning `rootPath` in a new tree (the old one is dropped) and returns at once. The
-    // walkers' changes are applied on the main thread every kApplyInterval.
+    // Starts scanning `rootPath` in a new tree (the old one is dropped) and returns at once. The walk's
+    // changes are applied on the main thread kApplyInterval after the first of them waits.
     void eumeAllRootFileNodeWithRootArr(const std::string& rootPath);
     float getProgress() const;
     void stopScan();
-    // Ends the scan and drops its tree (the screen going back to its start view).
+    // Ends the scan (waiting for its walk) and drops its tree (the screen going back to its start view).
     void clearTree();
 
     // The first level, in order as of the last redraw; and any read level.
@@ -44,7 +46,7 @@ class Controller {
     // Re-orders the read levels that changed; answers whether any did.
     bool refreshOrder();
     bool isOrderChanged() const { return levels_.hasChanges(); }
-    // The current scan (nullptr before the first); shared with walkers and the remover.
+    // The current scan (nullptr before the first).
     std::shared_ptr<EumeRoot> eumeRoot() const { return eumeRoot_; }
 
     void changeSelectWithNode(FileNode* node, bool selected);
@@ -53,24 +55,27 @@ class Controller {
     void changeSelectAllButtonState();
     void openFileWithFileNode(FileNode* node);
 
-    // Removes every marked entry on a background thread, reporting progress to the delegate.
+    // Removes every marked entry on a job of its own, reporting progress to the delegate.
     void deleteFilesWithDic();
-    void stopRemove() { isStopRemove_.store(true); }
+    // Asks the removal to stop after the entry it is removing; does not wait.
+    void stopRemove() { remove_.requestStop(); }
+    bool isRemoving() const { return remove_.running(); }
     void reloadTree();
 
     ControllerDelegate* aDelegate = nullptr;
     static constexpr std::chrono::milliseconds kApplyInterval{100};
 
   private:
-    void applyTick(uint64_t generation);
+    void applyChanges(const std::weak_ptr<EumeRoot>& scan);
+    bool isCurrent(const std::weak_ptr<EumeRoot>& scan) const;
     std::vector<FileNode*> collectMarked();
     void removed(FileNode* node, bool ok);
 
     std::shared_ptr<EumeRoot> eumeRoot_;
     TreeLevels levels_;
     std::vector<FileNode*> noLevel_;
-    uint64_t generation_ = 0;
-    std::atomic<bool> isStopRemove_{false};
+    dispatch::Receiver receiver_;  // every delivery of the scan and the removal
+    Job remove_;
 };
 
 }  // namespace mm::largefiles

@@ -1,6 +1,6 @@
 #include "core/largefiles/EumeRoot.h"
 
-#include <sys/stat.h>
+#include "platform/DirectoryReader.h"
 
 namespace mm::largefiles {
 
@@ -15,13 +15,18 @@ std::string withoutTrailingSlash(std::string path) {
 
 EumeRoot::EumeRoot(std::string rootPath, unsigned workers) {
     rootPath = withoutTrailingSlash(std::move(rootPath));
-    struct stat st {};
-    exists_ = ::lstat(rootPath.c_str(), &st) == 0;
+    const auto& reader = platform::directoryReader();
+    auto st = reader.statPath(rootPath, false);
+    // The folder the user chose is what a link there names.
+    if (st && st->kind == platform::EntryKind::Link) {
+        if (auto target = reader.statPath(rootPath, true); target && target->isFolder()) st = target;
+    }
+    exists_ = st.has_value();
     if (!exists_) {
         top_ = arena_.make(nullptr, 0, true, rootPath, true);
         return;
     }
-    if (!S_ISDIR(st.st_mode)) {
+    if (!st->isFolder()) {
         // A chosen file: the top stands for its folder and holds it as the only entry.
         isFile_ = true;
         const size_t slash = rootPath.rfind('/');
@@ -31,9 +36,8 @@ EumeRoot::EumeRoot(std::string rootPath, unsigned workers) {
         const std::string name = slash == std::string::npos ? rootPath : rootPath.substr(slash + 1);
         top_ = arena_.make(nullptr, 0, true, folder, true);
         FileNode* file = arena_.make(top_, 0, false, name);
-        file->size = static_cast<uint64_t>(st.st_size);
+        file->size = st->size;
         top_->adoptChain(file, file);
-        top_->pending = 0;
         allFileCount = eumeFileCount = 1;
         return;
     }
@@ -41,25 +45,63 @@ EumeRoot::EumeRoot(std::string rootPath, unsigned workers) {
     treeOperator_ = std::make_unique<NodeTreeOperator>(top_, workers);
 }
 
-EumeRoot::~EumeRoot() = default;
+EumeRoot::~EumeRoot() {
+    walk_.stop();
+}
 
-void EumeRoot::eumeAllRootFileNodeWithRootArr() {
-    if (treeOperator_) treeOperator_->start();
+void EumeRoot::start(std::function<void()> changed) {
+    if (!treeOperator_) return;
+    treeOperator_->setChangeHandler(std::move(changed));
+    std::lock_guard guard(lock_);
+    walked_ = false;
+}
+
+void EumeRoot::eumeAllRootFileNodeWithRootArr(std::function<void()> changed) {
+    start(std::move(changed));
+    if (!treeOperator_) return;
+    walk_.start([this](std::stop_token stop) {
+        treeOperator_->walk(stop);
+        std::lock_guard guard(lock_);
+        walked_ = true;
+        walkedChanged_.notify_all();
+    });
+}
+
+void EumeRoot::eumeAllRootFileNodeWithRootArr(std::function<void()> changed, const dispatch::Receiver& receiver,
+                                              dispatch::Task walked) {
+    start(std::move(changed));
+    if (!treeOperator_) {
+        dispatch::main(receiver, std::move(walked));
+        return;
+    }
+    walk_.start(
+        [this](std::stop_token stop) {
+            treeOperator_->walk(stop);
+            std::lock_guard guard(lock_);
+            walked_ = true;
+            walkedChanged_.notify_all();
+        },
+        receiver, std::move(walked));
 }
 
 void EumeRoot::stopScan() {
-    if (treeOperator_) treeOperator_->stopScan();
+    walk_.requestStop();
+}
+
+bool EumeRoot::isWalked() const {
+    std::lock_guard guard(lock_);
+    return walked_;
 }
 
 bool EumeRoot::waitUntilWalked(std::chrono::milliseconds timeout) {
-    return !treeOperator_ || treeOperator_->waitUntilWalked(timeout);
+    std::unique_lock guard(lock_);
+    return walkedChanged_.wait_for(guard, timeout, [&] { return walked_; });
 }
 
 float EumeRoot::getProgress() const {
     if (!exists_) return 0;
     if (isFile_) return 100;
-    if (top_->pending == 0 && allFileCount == 0) return 100;  // read, and empty or unreadable
-    if (allFileCount == 0) return 0;
+    if (allFileCount == 0) return listed_ ? 100 : 0;  // read, and empty or unreadable
     return static_cast<float>(eumeFileCount) * 100.0f / static_cast<float>(allFileCount);
 }
 
@@ -72,26 +114,29 @@ bool EumeRoot::applyPublished() {
 
 void EumeRoot::apply(const Publication& change) {
     FileNode* folder = change.folder;
-    if (change.listed >= 0 && folder->isTop()) allFileCount = static_cast<int32_t>(change.listed);
+    if (change.listed >= 0 && folder->isTop()) {
+        allFileCount = static_cast<int32_t>(change.listed);
+        listed_ = true;
+    }
     if (change.head) {
         folder->adoptChain(change.head, change.tail);
         if (levels_) levels_->added(folder, change.head, change.tail);
     }
     if (folder->isTop()) eumeFileCount += static_cast<int32_t>(change.files);
     grow(folder, change.bytes);
-    folder->pending += change.pendingDelta;
-    if (folder->pending == 0) complete(folder);
+    if (change.done) complete(folder);
 }
 
 void EumeRoot::complete(FileNode* folder) {
-    // Iterative: a deep chain of folders finishing at once must not recurse.
-    while (!folder->isTop() && !folder->isDetached()) {
-        FileNode* father = folder->parentLink();
-        if (father->isTop()) ++eumeFileCount;
-        grow(father, folder->size);
-        if (--father->pending != 0) return;
-        folder = father;
+    if (folder->isTop()) {
+        listed_ = true;
+        return;
     }
+    folder->setDone();
+    if (folder->isDetached()) return;
+    FileNode* father = folder->parentLink();
+    if (father->isTop()) ++eumeFileCount;
+    grow(father, folder->size);
 }
 
 void EumeRoot::grow(FileNode* node, uint64_t bytes) {
@@ -104,13 +149,11 @@ void EumeRoot::grow(FileNode* node, uint64_t bytes) {
 void EumeRoot::detach(FileNode* node) {
     if (node->isDetached()) return;
     FileNode* father = node->parentLink();
-    const bool unfinished = node->isDirectory() && node->pending > 0;
+    const bool unfinished = !node->isDone();
     if (levels_) levels_->touched(node);
     node->setDetached();
-    if (!unfinished) return;
     // The walk below it no longer counts: its father no longer waits for it.
-    if (father->isTop()) ++eumeFileCount;
-    if (--father->pending == 0) complete(father);
+    if (unfinished && father->isTop()) ++eumeFileCount;
 }
 
 }  // namespace mm::largefiles

@@ -44,7 +44,7 @@ FileNode::FileNode(FileNode* father, uint32_t readIndex, bool isDirectory, bool 
     char* bytes = reinterpret_cast<char*>(this + 1);
     std::memcpy(bytes, name.data(), nameLength_);
     bytes[nameLength_] = '\0';
-    if (isDirectory) pending = 1;
+    if (!isDirectory) setDone();
 }
 
 std::string FileNode::displayName() const {

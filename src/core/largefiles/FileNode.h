@@ -65,6 +65,10 @@ class FileNode {
     // Whether a reader keeps this folder's children in order (so changes to them must be told).
     bool isLevelRead() const { return flags_ & kLevelRead; }
     void setLevelRead(bool read) { setFlag(kLevelRead, read); }
+    // Whether everything below the folder has been read (its total is then in its father's). Kept by the
+    // scan; a file is done from the start.
+    bool isDone() const { return flags_ & kDone; }
+    void setDone() { setFlag(kDone, true); }
     // Whether the node's change has been told to the reader since its level was last put in order.
     bool isTouched() const { return flags_ & kTouched; }
     void setTouched(bool touched) { setFlag(kTouched, touched); }
@@ -74,7 +78,7 @@ class FileNode {
   private:
     // What the node is never changes (workers may read it); how it is shown does (main thread only).
     enum : uint8_t { kDirectory = 1, kTop = 2 };
-    enum : uint8_t { kExpand = 1, kDetached = 2, kLevelRead = 4, kTouched = 8 };
+    enum : uint8_t { kExpand = 1, kDetached = 2, kLevelRead = 4, kTouched = 8, kDone = 16 };
     const char* nameBytes() const { return reinterpret_cast<const char*>(this + 1); }
     void setFlag(uint8_t flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
 
@@ -85,8 +89,6 @@ class FileNode {
   public:
     // Bytes: a file's data size; a folder's running, then final, total.
     uint64_t size = 0;
-    // Outstanding work below a folder (kept by the scan): 1 until read, then chunks and open subfolders.
-    int32_t pending = 0;
 
   private:
     uint32_t readIndex_;

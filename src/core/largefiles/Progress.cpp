@@ -18,16 +18,11 @@ bool Progress::isContinue() {
     return paused;
 }
 
-void Progress::isPause(const std::atomic<bool>& stop) {
+void Progress::isPause(std::stop_token stop) {
     if (!isScanPause_.load(std::memory_order_relaxed)) return;
     std::unique_lock guard(lock_);
-    changed_.wait(guard, [&] { return !isScanPause_.load() || stop.load(); });
-}
-
-void Progress::wakeAll() {
-    // Taking the lock orders the caller's stop flag before a walker's check of it.
-    { std::lock_guard guard(lock_); }
-    changed_.notify_all();
+    // A stop request wakes the wait by itself.
+    changed_.wait(guard, stop, [&] { return !isScanPause_.load(); });
 }
 
 }  // namespace mm::largefiles

@@ -37,12 +37,15 @@ bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {
     bool removed = false;
     if (!path.empty()) {
         removal::makeDeletable(path);
-        removed = removal::removeTree(path);
-        if (!removed && !allocAuthorization()) {
+        removal::RemoveFailure why = removal::RemoveFailure::None;
+        removed = removal::removeTree(path, nullptr, {}, &why);
+        if (!removed && why == removal::RemoveFailure::OtherMount) {
+            // No remover takes an item holding another mount: no consent is asked for it.
+        } else if (!removed && !allocAuthorization()) {
             logLine(removal::texts::kAllocAuthorizationFailed);
         } else if (!removed) {
             removed = authDeleteAtPath(path);
-            if (!removed) logLine(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
+            if (!removed) logDebug(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
         }
     }
     if (AsMDeleteExecutorDelegate* delegate = _delegate.load()) {

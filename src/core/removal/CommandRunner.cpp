@@ -8,15 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
 #include "core/common/Log.h"
 #include "core/removal/Texts.h"
+#include "core/removal/ToolSearchPath.h"
 #include "platform/Environment.h"
-
-extern char** environ;
 
 namespace mm {
 
@@ -60,8 +58,28 @@ std::string outputPath(const char* fileName) {
     return folder + fileName;
 }
 
-std::optional<std::string> runLine(const char* fileName, const char* command) {
-    if (!command) return std::nullopt;
+int waitForExit(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts `program` (already looked up) with the tools' search path; answers its exit status.
+int spawnAndWait(const std::string& program, const std::vector<std::string>& args,
+                 posix_spawn_file_actions_t* actions) {
+    std::vector<char*> argv;
+    for (const auto& argument : args) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ToolEnvironment environment;
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), environment.get()) != 0) return -1;
+    return waitForExit(pid);
+}
+
+CommandOutcome runLine(const char* fileName, const char* command) {
+    if (!command) return {};
     const std::string path = outputPath(fileName);
     ::unlink(path.c_str());  // a stale result must never pass for this command's
     char line[kLineBufferSize] = {};
@@ -70,33 +88,37 @@ std::optional<std::string> runLine(const char* fileName, const char* command) {
     if (length < 0 || static_cast<size_t>(length) >= sizeof line) {
         // Cut short, the line would run a different command (or lose its redirection): run nothing.
         logLine(format(removal::texts::kCommandLineTooLong, length, command));
-        return path;
+        return {path, -1};
     }
-    (void)std::system(line);
-    return path;
+    return {path, spawnAndWait("/bin/sh", {"sh", "-c", line}, nullptr)};
 }
 
-std::optional<std::string> runProgram(const char* fileName, const ProgramCommand& command) {
+CommandOutcome runProgram(const char* fileName, const ProgramCommand& command) {
     const std::string path = outputPath(fileName);
     ::unlink(path.c_str());
-    if (command.program.empty()) return path;
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(command.program.c_str()));
-    for (const auto& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    const auto program = findTool(command.program);
+    if (!program) return {path, -1};
+    std::vector<std::string> args{command.program};
+    args.insert(args.end(), command.arguments.begin(), command.arguments.end());
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, command.program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int status = spawnAndWait(*program, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return path;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    return {path, status};
+}
+
+const char* outputFileOf(Runner runner) {
+    switch (runner) {
+        case Runner::Exec: return "KwellTray.plist";
+        case Runner::Eraser: return "eraserVolumeTemp.plist";
+        case Runner::Aepair: return "ZentrixRepairTemp.plist";
+        case Runner::ChangeName: return "ZentrixChangeNameTemp.plist";
+        case Runner::Aeraser: return "ReMoveTrashTemp.plist";
     }
-    return path;
+    return "KwellTray.plist";
 }
 
 }  // namespace
@@ -115,35 +137,38 @@ std::string shellQuoted(const std::string& text) {
 }
 
 std::optional<std::string> ExecCommand(const char* command) {
-    return runLine("KwellTray.plist", command);
+    return runLine(outputFileOf(Runner::Exec), command).outputPath;
 }
 std::optional<std::string> eraserExecCommand(const char* command) {
-    return runLine("eraserVolumeTemp.plist", command);
+    return runLine(outputFileOf(Runner::Eraser), command).outputPath;
 }
 std::optional<std::string> aepairExecCommand(const char* command) {
-    return runLine("ZentrixRepairTemp.plist", command);
+    return runLine(outputFileOf(Runner::Aepair), command).outputPath;
 }
 std::optional<std::string> changeNameExecCommand(const char* command) {
-    return runLine("ZentrixChangeNameTemp.plist", command);
+    return runLine(outputFileOf(Runner::ChangeName), command).outputPath;
 }
 std::optional<std::string> AeraserExecCommand(const char* command) {
-    return runLine("ReMoveTrashTemp.plist", command);
+    return runLine(outputFileOf(Runner::Aeraser), command).outputPath;
 }
 
+CommandOutcome runCommand(Runner runner, const ProgramCommand& command) {
+    return runProgram(outputFileOf(runner), command);
+}
 std::optional<std::string> ExecCommand(const ProgramCommand& command) {
-    return runProgram("KwellTray.plist", command);
+    return runCommand(Runner::Exec, command).outputPath;
 }
 std::optional<std::string> eraserExecCommand(const ProgramCommand& command) {
-    return runProgram("eraserVolumeTemp.plist", command);
+    return runCommand(Runner::Eraser, command).outputPath;
 }
 std::optional<std::string> aepairExecCommand(const ProgramCommand& command) {
-    return runProgram("ZentrixRepairTemp.plist", command);
+    return runCommand(Runner::Aepair, command).outputPath;
 }
 std::optional<std::string> changeNameExecCommand(const ProgramCommand& command) {
-    return runProgram("ZentrixChangeNameTemp.plist", command);
+    return runCommand(Runner::ChangeName, command).outputPath;
 }
 std::optional<std::string> AeraserExecCommand(const ProgramCommand& command) {
-    return runProgram("ReMoveTrashTemp.plist", command);
+    return runCommand(Runner::Aeraser, command).outputPath;
 }
 
 }  // namespace mm

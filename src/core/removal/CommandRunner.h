@@ -2,7 +2,8 @@
 // Command runners: each runs one command as the current user with its standard output sent to a fixed
 // file of the temporary folder (of a folder of our own inside it when the temporary folder is shared
 // with other users), and answers that file's path (nullopt for a null command). A runner does
-// not say whether the command worked: callers read the file. A file left by an earlier call is removed
+// not say whether the command worked: callers read the file (runCommand also answers the exit status).
+// Commands find the application's own tools first on their search path (ToolSearchPath.h). A file left by an earlier call is removed
 // first, so a failed command never returns an earlier command's output. Two calls of the same runner must
 // not overlap (they share the file); different runners never collide.
 #include <optional>
@@ -31,6 +32,16 @@ std::optional<std::string> eraserExecCommand(const ProgramCommand& command);
 std::optional<std::string> aepairExecCommand(const ProgramCommand& command);
 std::optional<std::string> changeNameExecCommand(const ProgramCommand& command);
 std::optional<std::string> AeraserExecCommand(const ProgramCommand& command);
+
+// The runners by name, and a run that also answers how the command ended, for callers that must tell
+// a refusal from success.
+enum class Runner { Exec, Eraser, Aepair, ChangeName, Aeraser };
+struct CommandOutcome {
+    std::optional<std::string> outputPath;
+    int exitStatus = -1;  // -1 when it did not start or did not exit normally
+    bool succeeded() const { return exitStatus == 0; }
+};
+CommandOutcome runCommand(Runner runner, const ProgramCommand& command);
 
 // `text` as one word for the system shell (single quotes).
 std::string shellQuoted(const std::string& text);

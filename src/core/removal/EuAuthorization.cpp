@@ -47,9 +47,12 @@ bool EuAuthorization::removePrivileged(const std::string& path) {
 bool EuAuthorization::synFastRemovePath(const std::string& path, const removal::RemoveOptions& ordinary) {
     std::string error;
     if (!removal::makeDeletable(path, &error))
-        logLine(format(removal::texts::kSetDeletableFailed, error.c_str()));
-    // An item that is already gone counts as removed here, with no consent asked for it.
-    if (removal::removeTree(path, nullptr, ordinary)) return true;
+        logDebug(format(removal::texts::kSetDeletableFailed, error.c_str()));
+    // An item that is already gone counts as removed here, with no consent asked for it; nor is one
+    // asked for an item holding another mount, which no remover takes.
+    removal::RemoveFailure why = removal::RemoveFailure::None;
+    if (removal::removeTree(path, nullptr, ordinary, &why)) return true;
+    if (why == removal::RemoveFailure::OtherMount) return false;
     return removeItemAtPath(path);
 }
 

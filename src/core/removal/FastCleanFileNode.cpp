@@ -9,8 +9,10 @@ FastCleanFileNode& FastCleanFileNode::shareInstall() {
     return instance;
 }
 
-bool FastCleanFileNode::removeFile(const std::string& path) {
-    return EuAuthorization::shareEuAuthorization().synFastRemovePath(path);
+bool FastCleanFileNode::removeFile(const std::string& path, const std::string& beneath) {
+    removal::RemoveOptions ordinary;
+    ordinary.beneath = beneath;
+    return EuAuthorization::shareEuAuthorization().synFastRemovePath(path, ordinary);
 }
 
 }  // namespace mm

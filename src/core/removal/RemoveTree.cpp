@@ -1,48 +1,41 @@
 #include "core/removal/RemoveTree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <set>
+#include <memory>
 #include <vector>
+
+#include "platform/DirectoryReader.h"
 
 namespace mm::removal {
 
 namespace {
 
-// Open folder streams held at once while descending. Deeper folders make the walk close the shallowest
-// stream and come back to it later through "..", checked against the folder it was.
+using platform::EntryKind;
+using platform::EntryStat;
+using platform::Listing;
+using platform::UniqueFd;
+
+// Folder descriptors held at once while descending. Deeper folders make the walk give up the shallowest
+// one and come back to it later through "..", checked against the folder it was.
 constexpr size_t kMaxOpenFolders = 64;
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    void reset(int fd = -1) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
+const platform::DirectoryReader& reader() {
+    return platform::directoryReader();
+}
 
 void noteError(std::string* error, const std::string& what, int err) {
     if (error && error->empty()) *error = what + ": " + std::strerror(err);
+}
+
+// Two folders on one mount: the same device and, where the system tells it, the same mount (a bind
+// mount shows the device of what it binds).
+bool sameMount(const EntryStat& a, const EntryStat& b) {
+    return a.device == b.device && (a.mountId == 0 || b.mountId == 0 || a.mountId == b.mountId);
 }
 
 // Splits a path into the folder that holds the item and the item's name ("a/b//" → "a", "b").
@@ -65,8 +58,6 @@ bool splitPath(const std::string& path, std::string& parent, std::string& base, 
     return true;
 }
 
-// Opens the folder holding the item. With noFollow every component from "/" is opened without
-// following a link, so no component can redirect the removal.
 // How much of `parent` may be resolved as usual: all of it, "/" only (no link anywhere), or the chosen
 // folder when `parent` lies inside it.
 std::string trustedPart(const std::string& parent, const RemoveOptions& options) {
@@ -80,21 +71,22 @@ std::string trustedPart(const std::string& parent, const RemoveOptions& options)
     return end == std::string::npos ? parent : parent.substr(0, end);
 }
 
-int openParent(const std::string& parent, const RemoveOptions& options, std::string* error) {
+// Opens the folder holding the item: its trusted part as usual, the rest one component at a time,
+// never through a link.
+UniqueFd openParent(const std::string& parent, const RemoveOptions& options, std::string* error) {
     const std::string trusted = trustedPart(parent, options);
     if (trusted != parent && (parent.empty() || parent.front() != '/')) {
         if (error) *error = "not an absolute path: '" + parent + "'";
         errno = EINVAL;
-        return -1;
+        return {};
     }
-    Fd fd(::open(trusted.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    UniqueFd fd = reader().openFolder(trusted, true);
+    if (!fd) {
         if (errno != ENOENT) noteError(error, "cannot open '" + trusted + "'", errno);
-        return -1;
+        return {};
     }
-    // The rest, one component at a time, never through a link.
     size_t start = trusted == "/" ? 1 : trusted.size() + 1;
-    while (fd.get() >= 0 && start < parent.size()) {
+    while (start < parent.size()) {
         size_t end = parent.find('/', start);
         if (end == std::string::npos) end = parent.size();
         const std::string component = parent.substr(start, end - start);
@@ -103,215 +95,255 @@ int openParent(const std::string& parent, const RemoveOptions& options, std::str
         if (component == "..") {
             if (error) *error = "'..' in '" + parent + "'";
             errno = EINVAL;
-            return -1;
+            return {};
         }
-        const int next = ::openat(fd.get(), component.c_str(), kFolderFlags);
-        if (next < 0) {
+        UniqueFd next = reader().openFolderAt(fd.get(), component.c_str());
+        if (!next) {
             const int err = errno;
             if (err != ENOENT) {
                 noteError(error,
                           "cannot open '" + component + "' of '" + parent + "' without following links", err);
             }
             errno = err;
-            return -1;
+            return {};
         }
-        fd.reset(next);
+        fd = std::move(next);
     }
-    return fd.release();
+    return fd;
 }
 
 bool giveOwnerRights(int dirFd, const char* name) {
-    struct stat st {};
-    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, 0) == 0;
+    const auto st = reader().statAt(dirFd, name, false);
+    if (!st || !st->isFolder()) return false;
+    return ::fchmodat(dirFd, name, (st->mode & 07777) | S_IRWXU, 0) == 0;
 }
 
 bool giveOwnerRights(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    return ::fchmod(fd, (st.st_mode & 07777) | S_IRWXU) == 0;
+    const auto st = reader().statOpen(fd);
+    return st && ::fchmod(fd, (st->mode & 07777) | S_IRWXU) == 0;
 }
 
 struct Frame {
-    DIR* dir = nullptr;  // null while closed to save descriptors
-    std::string name;    // name inside the parent frame
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::set<std::string> kept;  // entries that could not be removed (not to be tried again)
+    UniqueFd fd;       // invalid while given up to save descriptors
+    std::string name;  // inside the parent frame
+    EntryStat stat;
+    Listing listing;  // read whole when the folder is entered
+    size_t next = 0;
+    bool kept = false;  // something inside could not be removed
 };
 
-class TreeRemover {
+// Goes through the tree of one folder, deepest entries first. The survey only looks: it opens every
+// folder as the removal will and stops at the first one it cannot enter or that is another mount, so an
+// item that cannot be removed whole fails before anything in it is touched. The removal then unlinks,
+// and still never enters another mount (one may have appeared since the survey).
+class TreeWalk {
   public:
-    TreeRemover(int parentFd, std::string rootPath, const RemoveOptions& options, std::string* error)
-        : parentFd_(parentFd), rootPath_(std::move(rootPath)), options_(options), error_(error) {}
-    ~TreeRemover() {
-        for (auto& frame : frames_) {
-            if (frame.dir) ::closedir(frame.dir);
-        }
-    }
+    enum class Pass { Survey, Remove };
 
-    // Empties and removes the folder `name` of the parent; false when the walk had to give up.
+    TreeWalk(Pass pass, int parentFd, const EntryStat& mount, std::string rootPath,
+             const RemoveOptions& options, std::string* error)
+        : pass_(pass),
+          parentFd_(parentFd),
+          mount_(mount),
+          rootPath_(std::move(rootPath)),
+          options_(options),
+          error_(error) {}
+
+    // Survey: whether the whole tree can be entered and is on one mount. Remove: false when the walk
+    // had to give up (what is left is judged by the caller).
     bool run(const std::string& name) {
-        if (!push(parentFd_, name)) return false;
+        if (push(parentFd_, name.c_str()) != Pushed::Yes) return false;
         while (!frames_.empty()) {
-            errno = 0;
-            dirent* entry = ::readdir(frames_.back().dir);
-            if (!entry) {
-                if (errno != 0) noteError(error_, "cannot read '" + currentPath() + "'", errno);
+            Frame& top = *frames_.back();
+            if (top.next == top.listing.entries.size()) {
                 if (!pop()) return false;
                 continue;
             }
-            const std::string child = entry->d_name;
-            if (child == "." || child == ".." || frames_.back().kept.count(child)) continue;
-            visit(child, entry->d_type);
+            const Listing::Entry& entry = top.listing.entries[top.next++];
+            if (!visit(top, top.listing.cName(entry), entry.kind)) return false;
         }
         return true;
     }
 
+    bool foundOtherMount() const { return otherMount_; }
+
   private:
-    void visit(const std::string& child, unsigned char type) {
-        const int dirFd = ::dirfd(frames_.back().dir);
-        if (type == DT_UNKNOWN) {
-            struct stat st {};
-            if (::fstatat(dirFd, child.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
-            type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    enum class Pushed { Yes, NotAFolder, Kept };
+
+    // False when a survey has seen enough to refuse the item.
+    bool visit(Frame& top, const char* child, EntryKind kind) {
+        if (kind == EntryKind::Unknown) {
+            auto st = reader().statAt(top.fd.get(), child, false);
+            if (!st && errno == EACCES && options_.makeWritable && giveOwnerRights(top.fd.get()))
+                st = reader().statAt(top.fd.get(), child, false);
+            if (!st) return true;  // gone meanwhile
+            kind = st->kind;
         }
-        if (type == DT_DIR && push(dirFd, child)) return;
-        if (type == DT_DIR && frames_.back().kept.count(child)) return;
-        if (!unlinkIn(child, 0)) frames_.back().kept.insert(child);
+        if (kind == EntryKind::Folder) {
+            const Pushed pushed = push(top.fd.get(), child);
+            if (pushed == Pushed::Yes) return true;
+            if (pushed == Pushed::Kept) {
+                top.kept = true;
+                return pass_ == Pass::Remove;
+            }
+        }
+        if (pass_ == Pass::Remove && !unlinkIn(top, child, 0)) top.kept = true;
+        return true;
     }
 
-    // Removes `child` of the top frame's folder, giving the folder owner rights once if needed.
-    bool unlinkIn(const std::string& child, int flags) {
-        const int dirFd = ::dirfd(frames_.back().dir);
-        if (::unlinkat(dirFd, child.c_str(), flags) == 0 || errno == ENOENT) return true;
+    // Removes `child` of the frame's folder, giving the folder owner rights once if needed.
+    bool unlinkIn(Frame& frame, const char* child, int flags) {
+        const int dirFd = frame.fd.get();
+        if (::unlinkat(dirFd, child, flags) == 0 || errno == ENOENT) return true;
         if ((errno == EACCES || errno == EPERM) && options_.makeWritable && giveOwnerRights(dirFd) &&
-            (::unlinkat(dirFd, child.c_str(), flags) == 0 || errno == ENOENT)) {
+            (::unlinkat(dirFd, child, flags) == 0 || errno == ENOENT)) {
             return true;
         }
-        noteError(error_, "cannot remove '" + currentPath() + "/" + child + "'", errno);
+        noteError(error_, "cannot remove '" + pathOf(child) + "'", errno);
         return false;
     }
 
-    // Opens the folder `name` of `dirFd` as the new top frame. A link or file found in its place is left
-    // to the caller (false with nothing kept); a folder that cannot be opened is kept.
-    bool push(int dirFd, const std::string& name) {
-        int fd = ::openat(dirFd, name.c_str(), kFolderFlags);
-        if (fd < 0 && errno == EACCES && options_.makeWritable && giveOwnerRights(dirFd, name.c_str())) {
-            fd = ::openat(dirFd, name.c_str(), kFolderFlags);
+    // Enters the folder `name` of `dirFd` as the new top frame. A link or file found in its place (or
+    // nothing) is left to the caller; a folder that cannot be entered, or that is another mount, is kept.
+    Pushed push(int dirFd, const char* name) {
+        UniqueFd fd = reader().openFolderAt(dirFd, name);
+        if (!fd && errno == EACCES && options_.makeWritable && giveOwnerRights(dirFd, name))
+            fd = reader().openFolderAt(dirFd, name);
+        if (!fd) {
+            if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT) return Pushed::NotAFolder;
+            noteError(error_, "cannot open '" + pathOf(name) + "'", errno);
+            return Pushed::Kept;
         }
-        if (fd < 0) {
-            if (errno == ELOOP || errno == ENOTDIR) return false;  // replaced meanwhile: unlink it instead
-            if (errno != ENOENT) {
-                const std::string where = frames_.empty() ? rootPath_ : currentPath() + "/" + name;
-                noteError(error_, "cannot open '" + where + "'", errno);
-                if (!frames_.empty()) frames_.back().kept.insert(name);
-            }
-            return false;
+        auto stat = reader().statOpen(fd.get());
+        if (!stat) {
+            noteError(error_, "cannot examine '" + pathOf(name) + "'", errno);
+            return Pushed::Kept;
         }
-        struct stat st {};
-        ::fstat(fd, &st);
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return false;
+        if (!sameMount(*stat, mount_)) {
+            otherMount_ = true;
+            noteError(error_, "'" + pathOf(name) + "' is another mount; nothing in it is removed", EXDEV);
+            return Pushed::Kept;
         }
-        if (++openFolders_ > kMaxOpenFolders) closeShallowest();
-        frames_.push_back(Frame{dir, name, st.st_dev, st.st_ino, {}});
-        return true;
+        auto frame = std::make_unique<Frame>();
+        if (!reader().readFolder(fd.get(), frame->listing)) {
+            // What was read is still removed; the folder itself will then be found not empty.
+            noteError(error_, "cannot read '" + pathOf(name) + "'", errno);
+        }
+        frame->fd = std::move(fd);
+        frame->name = name;
+        frame->stat = *stat;
+        frames_.push_back(std::move(frame));
+        if (++openFolders_ > kMaxOpenFolders) giveUpShallowest();
+        return Pushed::Yes;
     }
 
-    void closeShallowest() {
+    void giveUpShallowest() {
         for (auto& frame : frames_) {
-            if (frame.dir) {
-                ::closedir(frame.dir);
-                frame.dir = nullptr;
+            if (frame->fd) {
+                frame->fd.reset();
                 --openFolders_;
                 return;
             }
         }
     }
 
-    // The top frame is empty (but for kept entries): remove its folder from the parent frame.
+    // The top frame is through: remove its folder from the parent frame.
     bool pop() {
-        Frame done = std::move(frames_.back());
+        std::unique_ptr<Frame> done = std::move(frames_.back());
         frames_.pop_back();
-        if (!frames_.empty() && !frames_.back().dir && !reopen(frames_.back(), ::dirfd(done.dir))) {
-            ::closedir(done.dir);
-            --openFolders_;
-            return false;
-        }
-        ::closedir(done.dir);
+        if (!frames_.empty() && !frames_.back()->fd && !reopen(*frames_.back(), done->fd.get())) return false;
+        done->fd.reset();
         --openFolders_;
+        if (pass_ == Pass::Survey) return true;
         if (frames_.empty()) {
-            if (::unlinkat(parentFd_, done.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+            if (!done->kept && ::unlinkat(parentFd_, done->name.c_str(), AT_REMOVEDIR) != 0 &&
+                errno != ENOENT)
                 noteError(error_, "cannot remove '" + rootPath_ + "'", errno);
-            }
             return true;
         }
-        if (!unlinkIn(done.name, AT_REMOVEDIR)) frames_.back().kept.insert(done.name);
+        Frame& parent = *frames_.back();
+        if (done->kept || !unlinkIn(parent, done->name.c_str(), AT_REMOVEDIR)) parent.kept = true;
         return true;
     }
 
-    // Comes back to a closed frame through "..": only if it is still the same folder.
+    // Comes back to a given-up frame through "..": only if it is still the same folder.
     bool reopen(Frame& frame, int childFd) {
-        const int fd = ::openat(childFd, "..", kFolderFlags);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_dev != frame.dev || st.st_ino != frame.ino) {
-            if (fd >= 0) ::close(fd);
-            noteError(error_, "'" + currentPath() + "' moved during its removal", EBUSY);
+        UniqueFd fd = reader().openFolderAt(childFd, "..");
+        const auto st = fd ? reader().statOpen(fd.get()) : std::nullopt;
+        if (!st || !st->sameFile(frame.stat)) {
+            noteError(error_, "'" + pathOf(nullptr) + "' moved during its removal", EBUSY);
             return false;
         }
-        frame.dir = ::fdopendir(fd);
-        if (!frame.dir) {
-            ::close(fd);
-            return false;
-        }
+        frame.fd = std::move(fd);
         ++openFolders_;
         return true;
     }
 
-    std::string currentPath() const {
+    // The path of `child` in the top frame (of the top frame itself when null; the item before any).
+    std::string pathOf(const char* child) const {
         std::string path = rootPath_;
-        for (size_t i = 1; i < frames_.size(); ++i) path += "/" + frames_[i].name;
+        for (size_t i = 1; i < frames_.size(); ++i) path += "/" + frames_[i]->name;
+        if (child && !frames_.empty()) path += std::string("/") + child;
         return path;
     }
 
-    int parentFd_;
-    std::string rootPath_;
+    const Pass pass_;
+    const int parentFd_;
+    const EntryStat mount_;
+    const std::string rootPath_;
     const RemoveOptions& options_;
     std::string* error_;
-    std::vector<Frame> frames_;
+    std::vector<std::unique_ptr<Frame>> frames_;
     size_t openFolders_ = 0;
+    bool otherMount_ = false;
 };
 
 }  // namespace
 
-bool removeTree(const std::string& path, std::string* error, const RemoveOptions& options) {
+bool removeTree(const std::string& path, std::string* error, const RemoveOptions& options,
+                RemoveFailure* why) {
     if (error) error->clear();
+    if (why) *why = RemoveFailure::None;
+    auto fail = [&](RemoveFailure kind) {
+        if (why) *why = kind;
+        return false;
+    };
     std::string parent;
     std::string base;
-    if (!splitPath(path, parent, base, error)) return false;
-    Fd parentFd(openParent(parent, options, error));
-    if (parentFd.get() < 0) return errno == ENOENT;  // the folder holding it is gone, so is the item
-    struct stat st {};
-    if (::fstatat(parentFd.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!splitPath(path, parent, base, error)) return fail(RemoveFailure::Other);
+    const UniqueFd parentFd = openParent(parent, options, error);
+    if (!parentFd) return errno == ENOENT || fail(RemoveFailure::Other);  // its folder is gone, so is it
+    const auto parentStat = reader().statOpen(parentFd.get());
+    const auto st = reader().statAt(parentFd.get(), base.c_str(), false);
+    if (!parentStat || !st) {
         if (errno == ENOENT) return true;
         noteError(error, "cannot examine '" + path + "'", errno);
-        return false;
+        return fail(RemoveFailure::Other);
     }
-    if (S_ISDIR(st.st_mode)) {
-        TreeRemover remover(parentFd.get(), path, options, error);
-        if (!remover.run(base)) return false;
+    if (st->isFolder()) {
+        // A folder that is itself a mount point is another file system's root: emptying it would empty
+        // that volume, and the folder would stay anyway.
+        if (!sameMount(*st, *parentStat)) {
+            noteError(error, "'" + path + "' is a mount point; nothing in it is removed", EXDEV);
+            return fail(RemoveFailure::OtherMount);
+        }
+        TreeWalk survey(TreeWalk::Pass::Survey, parentFd.get(), *st, path, options, error);
+        const bool whole = survey.run(base);
+        if (survey.foundOtherMount()) return fail(RemoveFailure::OtherMount);
+        if (whole) {
+            TreeWalk removal(TreeWalk::Pass::Remove, parentFd.get(), *st, path, options, error);
+            removal.run(base);
+            if (removal.foundOtherMount()) return fail(RemoveFailure::OtherMount);
+        }
     } else if (::unlinkat(parentFd.get(), base.c_str(), 0) != 0 && errno != ENOENT) {
         noteError(error, "cannot remove '" + path + "'", errno);
     }
     // The outcome decides: the item is removed exactly when nothing is left at its name.
-    if (::fstatat(parentFd.get(), base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (reader().statAt(parentFd.get(), base.c_str(), false)) {
         if (error && error->empty()) *error = "'" + path + "' still exists";
-        return false;
+        return fail(RemoveFailure::Other);
     }
-    return errno == ENOENT;
+    return errno == ENOENT || fail(RemoveFailure::Other);
 }
 
 bool pathExists(const std::string& path) {

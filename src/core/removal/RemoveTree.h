@@ -1,8 +1,10 @@
 #pragma once
 // The one place that removes a file-system tree. Every remover of the system (the shared remover, the
 // deletion executor, the large-file finder, the privileged helper) comes here, so that the rules hold
-// everywhere: a symbolic link is removed, never followed; the walk is iterative (a very deep tree cannot
-// overflow the stack) and works relative to parent descriptors; success means the path is gone.
+// everywhere: a symbolic link is removed, never followed; no removal goes into another mount (a volume
+// mounted inside an item, a bind mount): such an item fails before anything in it is touched; the walk
+// is iterative (a very deep tree cannot overflow the stack) and works relative to parent descriptors;
+// success means the path is gone.
 #include <string>
 
 namespace mm::removal {
@@ -24,9 +26,16 @@ struct RemoveOptions {
     bool makeWritable = true;
 };
 
+// Why a removal failed, for a caller choosing what to try next: an item holding another mount is
+// refused by every remover, so asking for the administrator's consent would not help.
+enum class RemoveFailure { None, OtherMount, Other };
+
 // Removes `path` and everything below it. Answers true when the path no longer exists afterwards (an
 // item that was already gone counts as removed); otherwise false with the first failure in `error`.
-bool removeTree(const std::string& path, std::string* error = nullptr, const RemoveOptions& options = {});
+// The tree is looked through first: a folder in it that cannot be entered, or that is another mount (the
+// item itself included), fails the item with nothing removed.
+bool removeTree(const std::string& path, std::string* error = nullptr, const RemoveOptions& options = {},
+                RemoveFailure* why = nullptr);
 
 // The privileged form: no component of the path followed through a link, no rights changed.
 inline bool removeTreeNoFollow(const std::string& path, std::string* error = nullptr) {

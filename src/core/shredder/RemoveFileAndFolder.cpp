@@ -53,7 +53,7 @@ void RemoveFileAndFolder::benginToTraskWithChosen(std::vector<FileObj> chosen) {
 
 void RemoveFileAndFolder::begin(std::vector<FileObj> items, bool expand) {
     // The preferences are read here, on the main thread; the job only gets the option word.
-    const std::string optionWord = eraserOptionWord(getEraserTimes(), false);
+    const std::string optionWord = eraserOptionWord(passes_ > 0 ? passes_ : getEraserTimes(), false);
     if (eraserTool_.empty()) eraserTool_ = platform::resourcePath(texts::kEraserToolName, "").value_or("");
     // The run's outcome goes from the job to the end delivery, which comes once the job's body is over.
     auto outcome = std::make_shared<std::vector<FileObj>>();
@@ -77,12 +77,13 @@ std::vector<FileObj> RemoveFileAndFolder::run(std::vector<FileObj> items, const 
     std::vector<FileObj> deleteErrorArr;
     const size_t count = items.size();
     for (size_t idx = 0; idx < count && !stop.stop_requested(); ++idx) {
-        const float progress = idx == 0 ? (count == 1 ? 30.0f : 0.0f)
-                                        : static_cast<float>(static_cast<int>(idx * 100 / count));
+        const float progress =
+            idx == 0 ? (count == 1 ? 30.0f : 0.0f) : static_cast<float>(static_cast<int>(idx * 100 / count));
         dispatch::main(receiver_, [this, progress, path = items[idx].url] {
             if (delegate) delegate->removeProgress(progress, path);
         });
-        const RunShare share{static_cast<float>(idx) / static_cast<float>(count), 1.0f / static_cast<float>(count)};
+        const RunShare share{static_cast<float>(idx) / static_cast<float>(count),
+                             1.0f / static_cast<float>(count)};
         runTaskWithPath(items[idx], optionWord, share, stop);
         deleteErrorArr.push_back(std::move(items[idx]));
     }
@@ -150,7 +151,8 @@ void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& option
         int pass = 0;
         int passes = 0;
         if (!parsePassLine(line, pass, passes)) return;
-        const float progress = (share.from + share.span * static_cast<float>(pass) / static_cast<float>(passes)) * 100.0f;
+        const float progress =
+            (share.from + share.span * static_cast<float>(pass) / static_cast<float>(passes)) * 100.0f;
         dispatch::main(receiver_, [this, progress, pass, passes] {
             if (delegate) delegate->removePassProgress(progress, pass, passes);
         });

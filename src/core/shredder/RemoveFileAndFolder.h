@@ -62,6 +62,9 @@ class RemoveFileAndFolder {
 
     // The erase tool to start; by default "srm" among the application's resources.
     void setEraserTool(std::string path) { eraserTool_ = std::move(path); }
+    // Overwrite passes for the next runs instead of the stored preference (a command line's choice that is
+    // not to be kept).
+    void setPasses(int passes) { passes_ = passes; }
 
     RemoveFileAndFolderDelegate* delegate = nullptr;
 
@@ -80,6 +83,7 @@ class RemoveFileAndFolder {
     void markFailed(FileObj& item);
 
     std::string eraserTool_;
+    int passes_ = 0;  // 0: the stored preference
     // Deliveries to the delegate are bound to this runner; the job is declared after it, so the job is
     // stopped and joined before the receiver goes.
     dispatch::Receiver receiver_;

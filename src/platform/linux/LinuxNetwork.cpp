@@ -8,9 +8,23 @@ namespace mm::platform {
 
 namespace {
 
-size_t appendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
+struct Transfer {
+    std::string body;
+    size_t maxBytes;
+    std::stop_token stop;
+};
+
+// Answering less than was handed over makes curl end the transfer with an error.
+size_t appendBody(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    if (size * count > transfer->maxBytes - transfer->body.size()) return 0;
+    transfer->body.append(data, size * count);
     return size * count;
+}
+
+// Called by curl about once a second and whenever data moves; non-zero ends the transfer.
+int checkStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
 }
 
 struct CurlSession {
@@ -29,10 +43,11 @@ class CurlNetwork final : public Network {
         std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     }
 
-    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout) override {
+    std::optional<std::string> fetch(const std::string& url, std::chrono::milliseconds timeout,
+                                     size_t maxBytes, std::stop_token stop) override {
         CurlSession session;
-        if (!session.handle) return std::nullopt;
-        std::string body;
+        if (!session.handle || stop.stop_requested()) return std::nullopt;
+        Transfer transfer{{}, maxBytes, std::move(stop)};
         // Ask every cache on the way for a fresh answer: the caller wants to know the server is there now.
         session.headers = curl_slist_append(session.headers, "Cache-Control: no-cache");
         session.headers = curl_slist_append(session.headers, "Pragma: no-cache");
@@ -46,9 +61,13 @@ class CurlNetwork final : public Network {
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, session.headers);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, checkStop);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         if (curl_easy_perform(h) != CURLE_OK) return std::nullopt;
-        return body;
+        return std::move(transfer.body);
     }
 };
 

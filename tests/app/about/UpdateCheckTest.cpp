@@ -48,6 +48,21 @@ TEST(UpdateCheck, ComparesBuildsAndListsTheChangesInNumberOrder) {
     }
 }
 
+// This copy's own build number may be anything, even negative: without a description it is up to date.
+TEST(UpdateCheck, NoDescriptionIsUpToDateWhateverTheLocalBuild) {
+    for (int64_t local : {int64_t{-1}, int64_t{0}, INT64_MIN}) {
+        EXPECT_FALSE(whatIsNewVersionDiff(std::nullopt, local).isNewer) << local;
+        EXPECT_FALSE(whatIsNewVersionDiff(plist::Value("121"), local).isNewer) << local;
+    }
+}
+
+TEST(UpdateCheck, TheChangeListIsCapped) {
+    std::vector<std::pair<std::string, plist::Value>> changes;
+    for (size_t i = 1; i <= 3 * kMaxChangeLines; ++i) changes.emplace_back(std::to_string(i), "line");
+    const VersionDiff diff = whatIsNewVersionDiff(published(121, changes), 120);
+    EXPECT_EQ(diff.changes.size(), kMaxChangeLines);
+}
+
 TEST(UpdateCheck, LabelTexts) {
     EXPECT_EQ(versionLabelText("2.1.0"), "新版本2.1.0:");
     EXPECT_EQ(titleLableText("2.1.0"), "2.1.0已经发布。");

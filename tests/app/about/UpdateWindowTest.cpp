@@ -1,64 +1,62 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QTest>
 #include <chrono>
 
 #include "app/about/TCPreferenceWindowController.h"
+#include "app/about/UpdateCheck.h"
 #include "app/about/UpdateWindowController.h"
-#include "app/shell/QtMainQueue.h"
+#include "core/common/Job.h"
 #include "core/common/PropertyList.h"
-#include "platform/Network.h"
 #include "platform/Resources.h"
+#include "platform/fake/FakeNetwork.h"
 #include "platform/fake/FakeUserDefaults.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "support/LoopbackServer.h"
 #include "support/TempFolder.h"
 
 namespace mm::app::testing {
 namespace {
 
 using View = UpdateWindowController::View;
-using mm::testing::LoopbackServer;
+using namespace std::chrono_literals;
 
-// A private product information file whose home page and version description live at `homePage` and
-// `description`, with local build 120; the pictures come from the build.
+constexpr const char* kHomePage = "https://home.example/";
+constexpr const char* kDescription = "https://home.example/version.plist";
+
+// A private product information file (local build 120) naming the fake network's addresses, the
+// pictures from the build, and a main queue the test drains itself.
 class UpdateWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = temp_.path();
         ASSERT_EQ(symlink(MM_BIN_DIR "/resources/images", (folder_ + "/images").c_str()), 0);
         platform::setResourcesFolderOverride(folder_);
-        dispatch::installMainQueue(std::make_shared<QtMainQueue>(QCoreApplication::instance()));
-        platform::installHostNetwork();  // the loopback server is asked for real
+        dispatch::installMainQueue(queue_);
+        const plist::Dictionary links{{"IniURL", plist::Value(kDescription)},
+                                      {"UpdateURL", plist::Value("x")},
+                                      {"AboutURL", plist::Value("about")}};
+        const plist::Dictionary info{{"VersionCheck", plist::Value(120)},
+                                     {"HomePageURL", plist::Value(kHomePage)},
+                                     {"en", plist::Value(links)}};
+        ASSERT_TRUE(plist::writeFile(folder_ + "/StringMessage.plist", plist::Value(info)));
     }
     void TearDown() override {
-        platform::setNetwork(nullptr);
         platform::setResourcesFolderOverride("");
         dispatch::installMainQueue(nullptr);
     }
 
-    void writeProductInfo(const std::string& homePage, const std::string& description) {
-        const plist::Dictionary links{{"IniURL", plist::Value(description)},
-                                      {"UpdateURL", plist::Value("x")},
-                                      {"AboutURL", plist::Value("about")}};
-        const plist::Dictionary info{{"VersionCheck", plist::Value(120)},
-                                     {"HomePageURL", plist::Value(homePage)},
-                                     {"en", plist::Value(links)}};
-        ASSERT_TRUE(plist::writeFile(folder_ + "/StringMessage.plist", plist::Value(info)));
-    }
-
-    // Waits (running the event loop) until the window leaves the checking view.
-    static bool waitForResult(const UpdateWindowController& window, std::chrono::milliseconds limit) {
-        return QTest::qWaitFor([&] { return window.currentView() != View::checkProgressView; },
-                               static_cast<int>(limit.count()));
+    // Lets the check's job end and delivers what it found (the delivery is the event waited for).
+    void finishCheck() {
+        ASSERT_TRUE(queue_->waitForTask(std::chrono::seconds(30)));
+        queue_->drain();
     }
 
     mm::testing::TempFolder temp_;
     std::string folder_;
+    std::shared_ptr<dispatch::ManualQueue> queue_ = std::make_shared<dispatch::ManualQueue>();
     platform::ScopedFakeUserDefaults defaults_;  // "en" is the preferred language
+    platform::ScopedFakeNetwork network_;
 };
 
 constexpr const char* kLongChange =
@@ -71,22 +69,37 @@ std::string description(int64_t build, const plist::Dictionary& changes = {}) {
     return plist::toXml(plist::Value(d));
 }
 
-TEST_F(UpdateWindowTest, SameBuildShowsUpToDate) {
-    LoopbackServer server({{"/", "home"}, {"/version.plist", description(120)}});
-    writeProductInfo(server.url("/"), server.url("/version.plist"));
-    UpdateWindowController window;
-    EXPECT_EQ(window.currentView(), View::checkProgressView);
-    ASSERT_TRUE(waitForResult(window, std::chrono::seconds(10)));
-    EXPECT_EQ(window.currentView(), View::noUpdateView);
+TEST_F(UpdateWindowTest, TheAnswerDecidesTheView) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer;
+    };
+    const Case cases[] = {
+        {"same build", description(120)},
+        {"not a property list", "<html>not a property list</html>"},
+        {"download failed", std::nullopt},
+        {"longer than a description", description(121, {{"1", plist::Value(std::string(70'000, 'x'))}})},
+    };
+    for (const auto& c : cases) {
+        network_->answer(kHomePage, "home");
+        network_->answer(kDescription, c.answer);
+        UpdateWindowController window;
+        EXPECT_EQ(window.currentView(), View::checkProgressView) << c.name;
+        finishCheck();
+        EXPECT_EQ(window.currentView(), View::noUpdateView) << c.name;
+    }
+    const auto requests = network_->requests();
+    ASSERT_EQ(requests.size(), 8u);
+    EXPECT_EQ(requests[1].url, kDescription);
+    EXPECT_EQ(requests[1].maxBytes, kMaxDescriptionBytes);
 }
 
 TEST_F(UpdateWindowTest, NewerBuildShowsItsChangesInOrder) {
-    LoopbackServer server({{"/", "home"},
-                           {"/version.plist", description(121, {{"2", plist::Value(kLongChange)},
-                                                                {"1", plist::Value("全新的界面")}})}});
-    writeProductInfo(server.url("/"), server.url("/version.plist"));
+    network_->answer(kHomePage, "home");
+    network_->answer(kDescription,
+                     description(121, {{"2", plist::Value(kLongChange)}, {"1", plist::Value("全新的界面")}}));
     UpdateWindowController window;
-    ASSERT_TRUE(waitForResult(window, std::chrono::seconds(10)));
+    finishCheck();
     ASSERT_EQ(window.currentView(), View::haveUpdateView);
     EXPECT_EQ(window.versionLabel()->text(), QString("新版本2.0.1:"));
     EXPECT_EQ(window.titleLable()->text(), QString("2.0.1已经发布。"));
@@ -103,46 +116,38 @@ TEST_F(UpdateWindowTest, NewerBuildShowsItsChangesInOrder) {
     }
 }
 
-TEST_F(UpdateWindowTest, AnUnreadableDescriptionCountsAsUpToDate) {
-    LoopbackServer server({{"/", "home"}, {"/version.plist", "<html>not a property list</html>"}});
-    writeProductInfo(server.url("/"), server.url("/version.plist"));
+// The home page does not answer: the no-connection view, after one probe of the home page allowed 5
+// seconds; the description is not asked for.
+TEST_F(UpdateWindowTest, NoConnectionShowsTheNoNetworkView) {
     UpdateWindowController window;
-    ASSERT_TRUE(waitForResult(window, std::chrono::seconds(10)));
-    EXPECT_EQ(window.currentView(), View::noUpdateView);
+    finishCheck();
+    EXPECT_EQ(window.currentView(), View::noNetworkView);
+    const auto requests = network_->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].url, kHomePage);
+    EXPECT_EQ(requests[0].timeout, 5s);
 }
 
-TEST_F(UpdateWindowTest, NoConnectionShowsTheNoNetworkViewWithinAboutFiveSeconds) {
-    struct Case {
-        const char* name;
-        bool silent;  // the server takes the connection and never answers
-    };
-    for (const Case& c : {Case{"refused", false}, Case{"no answer", true}}) {
-        LoopbackServer silent({}, LoopbackServer::Mode::Silent);
-        const std::string home = c.silent ? silent.url("/") : LoopbackServer::refusedUrl("/");
-        writeProductInfo(home, home);
-        const auto start = std::chrono::steady_clock::now();
+// A window that goes while its check waits for the network stops the check; what the check hands over
+// afterwards is dropped.
+TEST_F(UpdateWindowTest, AWindowClosedForGoodStopsItsCheck) {
+    network_->hang();
+    {
         UpdateWindowController window;
-        ASSERT_TRUE(waitForResult(window, std::chrono::seconds(8))) << c.name;
-        EXPECT_EQ(window.currentView(), View::noNetworkView) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6500)) << c.name;
+        network_->waitForRequests(1);
+        EXPECT_EQ(runningJobCount(), 1u);
     }
+    EXPECT_EQ(runningJobCount(), 0u);
+    EXPECT_EQ(queue_->drain(), 1u);  // the delivery, dropped
 }
-
-}  // namespace
-}  // namespace mm::app::testing
-
-namespace mm::app::testing {
-namespace {
 
 TEST_F(UpdateWindowTest, ButtonsOpenTheDownloadAndProductPages) {
     platform::ScopedFakeWorkspace workspace;
-    writeProductInfo(LoopbackServer::refusedUrl("/"), "unused");
     UpdateWindowController window;
     window.updateClickHereAction();
     TCPreferenceWindowController about;
     about.aboutButtonAction();
     EXPECT_EQ(workspace->openedURLs(), (std::vector<std::string>{"x", "about"}));
-    ASSERT_TRUE(waitForResult(window, std::chrono::seconds(8)));  // let the check end before the window goes
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "app/junk/FullDiskAccessViewController.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/junk/SampleHome.h"
 #include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
@@ -14,10 +17,12 @@
 namespace mm::app {
 namespace {
 
+using Page = FastCleanViewController::Page;
+
 struct JunkScreenTest : ::testing::Test {
     JunkScreenTest() {
         dispatch::installMainQueue(queue);
-        controller.runAccessWindow = [this](FullDiskAccessViewController&) { ++accessWindows; };
+        controller.setRunAccessWindow([this](FullDiskAccessViewController&) { ++accessWindows; });
         controller.getView()->resize(740, 560);
     }
     ~JunkScreenTest() override { dispatch::installMainQueue(nullptr); }
@@ -35,12 +40,12 @@ struct JunkScreenTest : ::testing::Test {
     void scan() {
         controller.beginScanFile();
         EXPECT_TRUE(controller.isCanClick());  // leaving during a scan is allowed
-        ASSERT_TRUE(pumpUntil([&] { return controller.allTypeArr.size() == 5; }));
-        ASSERT_EQ(controller.pages->currentWidget(), controller.detailView);
+        ASSERT_TRUE(pumpUntil([&] { return controller.categories().size() == 5; }));
+        ASSERT_EQ(controller.currentPage(), Page::Categories);
     }
     std::vector<QString> boxes() const {
         std::vector<QString> names;
-        for (auto* row : controller.allListViewArr) names.push_back(row->checkBox->imageName());
+        for (int j = 0; j < 5; ++j) names.push_back(controller.row(j).checkBoxImage());
         return names;
     }
     // Screenshots for a person to look at, when MM_SHOTS_DIR names a folder for them.
@@ -64,50 +69,51 @@ TEST_F(JunkScreenTest, ScanShowsTheCategoriesWithTheirBoxesAndTotal) {
     EXPECT_EQ(accessWindows, 1);  // the sample home has no Safari folder
     EXPECT_EQ(boxes(), (std::vector<QString>{"checkbox-checked", "checkbox-halfchecked", "checkbox-checked",
                                              "checkbox-unsel", "checkbox-unsel"}));
-    EXPECT_TRUE(controller.totalSizeLabel->text().contains("374.00 KB"));
-    EXPECT_TRUE(controller.totalSizeLabel->text().contains("垃圾被将被清理"));
-    EXPECT_TRUE(controller.cleanButton->isEnabled());
-    EXPECT_EQ(controller.allListViewArr[4]->sizeLabel->text(), "230.00 KB");
+    EXPECT_TRUE(controller.totalText().contains("374.00 KB"));
+    EXPECT_TRUE(controller.totalText().contains("垃圾被将被清理"));
+    EXPECT_TRUE(controller.cleanEnabled());
+    EXPECT_EQ(controller.row(4).sizeText(), "230.00 KB");
     shoot("category-list");
 
     // Half-checked → all; all → none.
     controller.checkBoxButtonAction(1);
     EXPECT_EQ(boxes()[1], "checkbox-checked");
-    EXPECT_TRUE(controller.totalSizeLabel->text().contains("464.00 KB"));
+    EXPECT_TRUE(controller.totalText().contains("464.00 KB"));
     controller.checkBoxButtonAction(1);
     EXPECT_EQ(boxes()[1], "checkbox-unsel");
     controller.checkBoxButtonAction(0);
     controller.checkBoxButtonAction(2);
-    EXPECT_FALSE(controller.cleanButton->isEnabled());  // nothing selected anywhere
+    EXPECT_FALSE(controller.cleanEnabled());  // nothing selected anywhere
     controller.checkBoxButtonAction(3);
     EXPECT_EQ(boxes()[3], "checkbox-checked");
-    EXPECT_TRUE(controller.cleanButton->isEnabled());
+    EXPECT_TRUE(controller.cleanEnabled());
 }
 
 TEST_F(JunkScreenTest, ItemListSelectAllAndLabels) {
     ASSERT_TRUE(sample.built);
     scan();
     controller.detailButtonAction(1);
-    EXPECT_EQ(controller.pages->currentWidget(), controller.subDetailView);
-    EXPECT_EQ(controller.subDetailTitleLabel->text(), "应用程序垃圾");
-    EXPECT_EQ(controller.subDetailTableView->rowCount(), 9);
+    EXPECT_EQ(controller.currentPage(), Page::Items);
+    EXPECT_EQ(controller.itemListTitle(), "应用程序垃圾");
+    EXPECT_EQ(controller.itemCount(), 9);
     for (int row = 0; row < 9; ++row) {  // a name that is not UTF-8 gets an icon too
-        EXPECT_FALSE(controller.subDetailTableView->item(row, 1)->icon().isNull()) << row;
+        EXPECT_TRUE(controller.itemHasIcon(row)) << row;
     }
-    EXPECT_EQ(controller.selectFileLabel->text(), "已选择8项，大小：301.50 KB");
-    EXPECT_EQ(controller.selectAllBox->imageName(), "checkbox-halfchecked");
+    EXPECT_EQ(controller.selectionText(), "已选择8项，大小：301.50 KB");
+    EXPECT_EQ(controller.selectAllBoxImage(), "checkbox-halfchecked");
+    EXPECT_TRUE(controller.selectAllBoxShownWhole());
     shoot("item-list");
     controller.setAllSelectOrNoSelect();  // some → all
-    EXPECT_EQ(controller.selectAllBox->imageName(), "checkbox-checked");
-    EXPECT_EQ(controller.selectFileLabel->text(), "已选择9项，大小：391.50 KB");
+    EXPECT_EQ(controller.selectAllBoxImage(), "checkbox-checked");
+    EXPECT_EQ(controller.selectionText(), "已选择9项，大小：391.50 KB");
     controller.setAllSelectOrNoSelect();  // all → none
-    EXPECT_EQ(controller.selectAllBox->imageName(), "checkbox-unsel");
-    EXPECT_EQ(controller.aSelectAllState, 0);
+    EXPECT_EQ(controller.selectAllBoxImage(), "checkbox-unsel");
+    EXPECT_EQ(controller.selectAllState(), 0);
     controller.clickButtonAction(0);
-    EXPECT_EQ(controller.selectFileLabel->text().left(5), "已选择1项");
-    EXPECT_EQ(controller.selectAllBox->imageName(), "checkbox-halfchecked");
+    EXPECT_EQ(controller.selectionText().left(5), "已选择1项");
+    EXPECT_EQ(controller.selectAllBoxImage(), "checkbox-halfchecked");
     controller.backToDetailButtonAction();
-    EXPECT_EQ(controller.pages->currentWidget(), controller.detailView);
+    EXPECT_EQ(controller.currentPage(), Page::Categories);
     EXPECT_EQ(boxes()[1], "checkbox-halfchecked");
 }
 
@@ -119,9 +125,9 @@ TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
     sample.env->root = home.path();
     scan();
     EXPECT_EQ(accessWindows, 0);  // access granted: no window
-    EXPECT_EQ(controller.allTypeArr[2]->detailChildren.size(), 1u);
+    EXPECT_EQ(controller.categories()[2]->detailChildren.size(), 1u);
     EXPECT_EQ(boxes(), std::vector<QString>(5, "checkbox-unsel-disable"));
-    EXPECT_TRUE(controller.allListViewArr[2]->detailButton->isHidden());
+    EXPECT_FALSE(controller.row(2).detailButtonVisible());
     controller.checkBoxButtonAction(2);
     EXPECT_EQ(boxes()[2], "checkbox-unsel-disable");
 }
@@ -149,31 +155,29 @@ TEST_F(JunkScreenTest, CleaningIsBusyAndCountsOnlyRemovedBytes) {
     }
     categories[0]->detailChildren = {removable, undeletable};
     categories[0]->size = "4.20 KB";
-    controller.allTypeArr = categories;
-    controller.addDetailView();
-    controller.pages->setCurrentWidget(controller.detailView);
-    ASSERT_TRUE(controller.cleanButton->isEnabled());
+    controller.addDetailView(categories);
+    ASSERT_TRUE(controller.cleanEnabled());
 
     controller.beginCleanFile();
     EXPECT_FALSE(controller.isCanClick());  // navigation refused while cleaning
-    EXPECT_FALSE(controller.allListViewArr[0]->checkBox->isEnabled());
-    EXPECT_FALSE(controller.backHomeButton->isEnabled());
+    EXPECT_FALSE(controller.row(0).boxEnabled());
+    EXPECT_FALSE(controller.backHomeEnabled());
     ASSERT_TRUE(pumpUntil([&] { return controller.isCanClick(); }));
 
     EXPECT_FALSE(testing::exists(dir / "junk.log"));
     ASSERT_EQ(categories[0]->detailChildren, std::vector<TCTreeNodeRef>{undeletable});
     EXPECT_EQ(undeletable->selectState, 1);
-    EXPECT_EQ(controller.allListViewArr[0]->sizeLabel->text(), "3.00 KB");
+    EXPECT_EQ(controller.row(0).sizeText(), "3.00 KB");
     EXPECT_EQ(boxes()[0], "checkbox-unsel");  // shown unselected whatever remains selected
-    EXPECT_TRUE(controller.totalSizeLabel->text().contains("已经从您的Mac中清理"));
-    EXPECT_TRUE(controller.totalSizeLabel->text().contains("1.20 KB"));
-    EXPECT_FALSE(controller.completedLabel->isHidden());
-    EXPECT_FALSE(controller.cleanButton->isEnabled());  // until the selection changes
-    EXPECT_TRUE(controller.backHomeButton->isEnabled());
+    EXPECT_TRUE(controller.totalText().contains("已经从您的Mac中清理"));
+    EXPECT_TRUE(controller.totalText().contains("1.20 KB"));
+    EXPECT_TRUE(controller.completedShown());
+    EXPECT_FALSE(controller.cleanEnabled());  // until the selection changes
+    EXPECT_TRUE(controller.backHomeEnabled());
     controller.checkBoxButtonAction(0);  // the kept item was still selected: now none is
-    EXPECT_FALSE(controller.cleanButton->isEnabled());
+    EXPECT_FALSE(controller.cleanEnabled());
     controller.checkBoxButtonAction(0);
-    EXPECT_TRUE(controller.cleanButton->isEnabled());
+    EXPECT_TRUE(controller.cleanEnabled());
 }
 
 TEST_F(JunkScreenTest, AccessWindowOnlyOnNewerSystemsWithoutAccess) {
@@ -191,6 +195,65 @@ TEST_F(JunkScreenTest, AccessWindowOnlyOnNewerSystemsWithoutAccess) {
     std::filesystem::create_directories(sample.home + "/Library/Safari");
     EXPECT_EQ(FullDiskAccessViewController::getAuthorizationStatus(), 2);
     EXPECT_FALSE(FullDiskAccessViewController::isNeededBeforeScan());
+}
+
+// Holds a scan in its first category (where it asks for the running applications) until released.
+class HeldWorkspace final : public platform::Workspace {
+  public:
+    std::vector<platform::RunningApplication> runningApplications() const override {
+        std::unique_lock guard(lock_);
+        ++calls_;
+        changed_.notify_all();
+        changed_.wait(guard, [&] { return released_; });
+        return {};
+    }
+    bool openURL(const std::string&) override { return false; }
+    bool openFile(const std::string&) override { return false; }
+    bool revealInFileViewer(const std::string&) override { return false; }
+
+    void waitUntilEntered() {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return calls_ > 0; });
+    }
+    void release() {
+        std::lock_guard guard(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int calls() const {
+        std::lock_guard guard(lock_);
+        return calls_;
+    }
+
+  private:
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    mutable int calls_ = 0;
+    bool released_ = false;
+};
+
+TEST(JunkScreenLifetimeTest, AScreenDestroyedDuringItsScanStopsItAndGetsNothingAfterwards) {
+    testing::SampleHome sample;
+    ASSERT_TRUE(sample.built);
+    auto queue = std::make_shared<dispatch::ManualQueue>();
+    dispatch::installMainQueue(queue);
+    auto held = std::make_shared<HeldWorkspace>();
+    platform::setWorkspace(held);
+    auto screen = std::make_unique<FastCleanViewController>();
+    screen->setRunAccessWindow([](FullDiskAccessViewController&) {});
+    // The scan goes on only once the screen's views are being torn down, after its stop was asked.
+    QObject::connect(screen->getView(), &QObject::destroyed, [&] { held->release(); });
+    screen->beginScanFile();
+    held->waitUntilEntered();
+    EXPECT_TRUE(screen->isScanning());
+    EXPECT_EQ(runningJobCount(), 1u);
+
+    screen.reset();
+    EXPECT_EQ(runningJobCount(), 0u);  // stopped and joined with the screen
+    EXPECT_EQ(held->calls(), 1);       // no category was begun after the stop
+    queue->drain();                    // what the scan posted for the screen is dropped, not run on it
+    platform::setWorkspace(sample.workspace.shared());
+    dispatch::installMainQueue(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "app/toolkit/ImageButton.h"
 #include "app/toolkit/MarkSureDeleteWC.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/largefiles/Progress.h"
 #include "core/largefiles/TreeFixture.h"
 
@@ -240,6 +242,46 @@ TEST_F(LargeFileScreen, TheStartViewTakesADroppedFolderAndAClickOnItsPicture) {
     emit panel->filesSelected({QString::fromStdString(tree.path())});
     EXPECT_TRUE(onListView());
     panel->close();
+}
+
+// A screen that goes while its scan runs (paused, so it surely runs): the scan is stopped and its walk
+// joined, and nothing queued for it reaches the screen afterwards.
+TEST_F(LargeFileScreen, AScreenDestroyedWhileItsScanRunsStopsItAndGetsNothing) {
+    TreeFixture tree;
+    for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i) + "/f", 10);
+    Progress::shareInit().isContinue();  // paused
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    EXPECT_EQ(runningJobCount(), 1u);
+    module_.reset();
+    EXPECT_EQ(runningJobCount(), 0u);
+    EXPECT_EQ(Controller::getController().aDelegate, nullptr);
+    EXPECT_EQ(Controller::getController().eumeRoot(), nullptr);
+    EXPECT_FALSE(Progress::shareInit().isScanPause());
+    queue_->advance(std::chrono::seconds(3));  // whatever was queued runs against nothing
+}
+
+// A new scan starts at the top left, however far the last tree was scrolled.
+TEST_F(LargeFileScreen, ANewScanStartsScrolledToTheStart) {
+#if defined(__SANITIZE_THREAD__)
+    // A shown tree has the (uninstrumented) Qt library load its rows' file icons on threads of its own,
+    // which the race detector cannot follow.
+    GTEST_SKIP() << "a shown tree under the race detector";
+#endif
+    TreeFixture tree;
+    for (int i = 0; i < 80; ++i) tree.file(std::string(120, 'n') + std::to_string(i), 10 + i);
+    module_->getView()->resize(420, 300);
+    module_->getView()->show();
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    ASSERT_TRUE(scanToEnd());
+    QCoreApplication::processEvents();
+    auto* across = screen().treeView()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    across->setValue(across->maximum());
+    screen().treeView()->verticalScrollBar()->setValue(screen().treeView()->verticalScrollBar()->maximum());
+    screen().backButtonAction();
+    ASSERT_TRUE(screen().getRootNodeListWithPath(QString::fromStdString(tree.path())));
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_EQ(screen().treeView()->verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

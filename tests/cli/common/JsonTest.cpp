@@ -7,7 +7,7 @@
 namespace mm::cli {
 namespace {
 
-TEST(Json, StringsAreEscapedAndInvalidUtf8IsReplaced) {
+TEST(Json, StringsAreEscapedAndBytesOutsideUtf8KeepTheirValue) {
     struct Case {
         std::string text;
         std::string quoted;
@@ -18,10 +18,11 @@ TEST(Json, StringsAreEscapedAndInvalidUtf8IsReplaced) {
         {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
         {std::string("\x01\x1f\x00", 3), "\"\\u0001\\u001f\\u0000\""},
         {"管家 é", "\"管家 é\""},
-        {"\xff", "\"\xEF\xBF\xBD\""},
-        {"\xC3", "\"\xEF\xBF\xBD\""},                                  // cut short
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+        {"\xff", "\"\\udcff\""},
+        {"a\xC3", "\"a\\udcc3\""},                      // cut short
+        {"\xC0\xAF", "\"\\udcc0\\udcaf\""},             // overlong
+        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},  // a surrogate's own encoding
+        {"\xE6\x96\xE6\x96\x87", "\"\\udce6\\udc96\xE6\x96\x87\""},
         {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
     };
     for (const auto& c : cases) EXPECT_EQ(jsonQuoted(c.text), c.quoted) << c.text;

@@ -23,7 +23,7 @@ TEST(TreeSizeCommand, JsonEscapesNamesAndGivesTheSizeText) {
     const std::string odd = dir.write("q\"uote\\back\nline\xff", std::string(1500, 'x'));
     const auto result = runCli({"tree-size", "--json", odd});
     EXPECT_EQ(result.exitStatus, 0);
-    const std::string escapedPath = dir.path() + "/q\\\"uote\\\\back\\nline\xEF\xBF\xBD";
+    const std::string escapedPath = dir.path() + "/q\\\"uote\\\\back\\nline\\udcff";
     EXPECT_EQ(result.out,
               "{\"sizes\":[{\"path\":\"" + escapedPath + "\",\"bytes\":1500,\"text\":\"1.50 KB\"}]}\n");
 }

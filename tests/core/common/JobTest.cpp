@@ -41,6 +41,18 @@ TEST_F(JobTest, EndIsDeliveredToALiveReceiverAndDroppedForAGoneOne) {
     EXPECT_EQ(ended, 1);
 }
 
+TEST_F(JobTest, TheEndOfARunThatWasStartedAgainIsNotDelivered) {
+    dispatch::Receiver screen;
+    std::vector<int> ended;
+    Job job;
+    job.start([](std::stop_token) {}, screen, [&] { ended.push_back(1); });
+    job.join();  // its end is queued
+    job.start([](std::stop_token) {}, screen, [&] { ended.push_back(2); });
+    job.join();
+    queue_->drain();
+    EXPECT_EQ(ended, std::vector<int>{2});
+}
+
 TEST_F(JobTest, StopReachesTheBodyAndJoinWaitsForIt) {
     std::atomic<bool> sawStop{false};
     Job job;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/common/PropertyList.h"
 #include "support/TempFolder.h"
@@ -115,6 +118,105 @@ TEST(PropertyList, MillionFoldNestingIsRefusedBeforeTheLibraryRecurses) {
     const Value nested(Array{Array{Array{int64_t{7}}}});
     EXPECT_EQ(parse(toXml(nested)), nested);
     EXPECT_EQ(parse(toBinary(nested)), nested);
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Markup that holds no elements is read as such, so tags inside it neither hide nesting nor count as
+// nesting; each hostile document nests 200,000 arrays, which libplist would not survive.
+TEST(PropertyList, XmlMarkupWithoutElementsCannotHideNesting) {
+    const int n = 200'000;
+    const std::string deep = repeated("<array>", n) + repeated("</array>", n);
+    const std::string closers = repeated("</array>", n);
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const Case hostile[] = {
+        {"closing tags in a comment", "<!--" + closers + "-->" + deep},
+        {"closing tags in a CDATA section", "<array><string><![CDATA[" + closers + "]]></string>" + deep},
+        {"closing tags in a processing instruction", "<?x " + closers + "?>" + deep},
+        {"closing tags in a document type", "<!DOCTYPE plist [" + closers + "]>" + deep},
+        {"closing tags in a quoted attribute", "<dict a=\"" + closers + "\">" + deep},
+        {"a comment opened in a quoted attribute", "<array a=\"<!--\">" + deep + "-->"},
+        {"a quoted '>' before a comment", "<array a=\"> <!-- \">" + deep + " -->"},
+        {"closing tags with nothing open", closers + deep},
+        {"a blank after '<'", repeated("< array>", n)},
+    };
+    for (const auto& c : hostile) {
+        EXPECT_FALSE(parse("<plist version=\"1.0\">" + c.xml + "</plist>").has_value()) << c.name;
+    }
+
+    const std::string header =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
+    struct Readable {
+        std::string body;
+        Value value;
+    };
+    const Readable readable[] = {
+        {"<!-- <array> </dict> --><array><integer>1</integer></array>", Value(Array{1})},
+        {"<array><string><![CDATA[</array><dict>]]></string></array>", Value(Array{"</array><dict>"})},
+        {"<dict><key>a</key><array/><key>b</key><dict/></dict>",
+         Value(Dictionary{{"a", Array{}}, {"b", Dictionary{}}})},
+        {repeated("<array>", 200) + repeated("</array>", 200),
+         [] {
+             Value v(Array{});
+             for (int i = 1; i < 200; ++i) v = Value(Array{v});
+             return v;
+         }()},
+    };
+    for (const auto& c : readable) EXPECT_EQ(parse(header + c.body + "</plist>"), c.value) << c.body;
+}
+
+// Runs parse() in a child process that may use only so much memory (not under the sanitizers, which
+// reserve far more address space themselves); answers whether the bytes were read.
+bool parsesWithinMemory(const std::string& bytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return parse(bytes).has_value();
+#else
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit memory{512u << 20, 512u << 20};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::_exit(parse(bytes).has_value() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the reading process was killed or crashed";
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+#endif
+}
+
+// Each array holds the next one twice: a few hundred bytes that libplist would expand into 2^levels
+// copies. Such a list is refused before it is read; a moderately shared one still reads in full.
+TEST(PropertyList, BinaryListsSharingTheirChildrenAreRefusedOverTheNodeBound) {
+    const auto sharedArrays = [](int levels) {
+        std::vector<std::string> objects;
+        for (int i = 0; i < levels; ++i) objects.push_back(std::string("\xA2") + char(i + 1) + char(i + 1));
+        objects.push_back("\xA0");
+        return binaryPlist(objects);
+    };
+    const std::string attack = sharedArrays(24);
+    EXPECT_LT(attack.size(), 200u);
+    EXPECT_FALSE(parsesWithinMemory(attack));
+    EXPECT_FALSE(parsesWithinMemory(sharedArrays(26)));
+    EXPECT_FALSE(parsesWithinMemory(sharedArrays(40)));
+
+    Value expanded(Array{});
+    for (int i = 0; i < 10; ++i) expanded = Value(Array{expanded, expanded});
+    EXPECT_EQ(parse(sharedArrays(10)), expanded);
+
+    // An array that holds itself, or a list whose top object is beyond its table.
+    EXPECT_FALSE(parse(binaryPlist({std::string("\xA1\x00", 2)})).has_value());
+    std::string badTop = binaryPlist({"\xA0"});
+    badTop[badTop.size() - 9] = 5;
+    EXPECT_FALSE(parse(badTop).has_value());
 }
 
 TEST(PropertyList, WriteFileReplacesAtomicallyOrInPlaceAndReadsBack) {

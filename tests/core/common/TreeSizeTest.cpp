@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "core/common/CommUti.h"
+#include "support/DeepChain.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace mm {
@@ -21,59 +23,6 @@ uint64_t sumByStandardLibrary(const std::string& root) {
         if (::lstat(entry.path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) total += st.st_size;
     }
     return total;
-}
-
-void writeAt(int dirFd, const char* name, size_t bytes) {
-    const int fd = ::openat(dirFd, name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    const std::string data(bytes, 'x');
-    ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(bytes));
-    ::close(fd);
-}
-
-// `depth` folders nested as d/d/d/..., too deep for any path-based tool. Each level holds a file "f"
-// of (level % 7) bytes, and the first `withSiblings` levels also a folder "s" holding a 3-byte file, so
-// the walk must come back to folders it has gone past. Answers the total of all file lengths.
-uint64_t buildChain(const std::string& root, int depth, int withSiblings) {
-    uint64_t total = 0;
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < depth && fd >= 0; ++level) {
-        writeAt(fd, "f", level % 7);
-        total += level % 7;
-        if (level < withSiblings) {
-            ::mkdirat(fd, "s", 0755);
-            const int sibling = ::openat(fd, "s", O_RDONLY | O_DIRECTORY);
-            writeAt(sibling, "g", 3);
-            total += 3;
-            ::close(sibling);
-        }
-        ::mkdirat(fd, "d", 0755);
-        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = next;
-    }
-    if (fd >= 0) ::close(fd);
-    return total;
-}
-
-// Removes a chain made by buildChain one level at a time: the next level is moved up beside the
-// current one before the current one is removed, so no path ever grows long.
-void removeChain(const std::string& root) {
-    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    std::string current = "d";
-    for (int step = 0;; ++step) {
-        const int fd = ::openat(rootFd, current.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) break;
-        ::unlinkat(fd, "f", 0);
-        fs::remove_all("/proc/self/fd/" + std::to_string(fd) + "/s");
-        const std::string next = "n" + std::to_string(step);
-        const bool more = ::renameat(fd, "d", rootFd, next.c_str()) == 0;
-        ::close(fd);
-        ::unlinkat(rootFd, current.c_str(), AT_REMOVEDIR);
-        if (!more) break;
-        current = next;
-    }
-    ::close(rootFd);
 }
 
 TEST(TreeSize, SumsEveryNonFolderEntryWithoutFollowingLinks) {
@@ -128,11 +77,27 @@ TEST(TreeSize, BushyTreeSharedBetweenThreadsMatchesIndependentSum) {
     EXPECT_EQ(CommUti::sizeOfFileRef(dir / "tree"), sumByStandardLibrary(dir / "tree"));
 }
 
-TEST(TreeSize, FiveThousandNestedFoldersAreMeasuredWhole) {
+TEST(TreeSize, AChainPastThePathLimitIsMeasuredWhole) {
     testing::TempFolder dir;
-    const uint64_t expected = buildChain(dir.path(), 5000, 300);
-    EXPECT_EQ(CommUti::sizeOfFileRef(dir.path()), expected);
-    removeChain(dir.path());
+    testing::makeDeepChain(dir.path(), testing::kPastPathLimit, "d", 77);
+    dir.write("d/s/g", "abc");
+    EXPECT_EQ(CommUti::sizeOfFileRef(dir.path()), 80u);
+}
+
+// As an ordinary user: a folder that cannot be read counts 0, the rest of the tree is still measured.
+TEST(TreeSize, AnUnreadableFolderCountsNothing) {
+    testing::TempFolder dir;
+    dir.write("tree/closed/secret", std::string(100, 's'));
+    dir.write("tree/open/file", "12345");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod((dir / "tree/closed").c_str(), 0);
+    const std::string tree = dir / "tree";
+    auto outcome = testing::runAsOrdinaryUser([&]() -> std::string {
+        const uint64_t size = CommUti::sizeOfFileRef(tree);
+        return size == 5 ? "" : "measured " + std::to_string(size);
+    });
+    if (!outcome) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*outcome, "");
 }
 
 }  // namespace

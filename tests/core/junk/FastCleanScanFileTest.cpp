@@ -27,7 +27,9 @@ Items itemsOf(const TCTreeNode& category, const std::string& prefix) {
 struct Recorder final : FastCleanScanFileDelegate {
     void getProgress(int index) override { events.push_back("progress " + std::to_string(index)); }
     void getPath(const std::string& path) override { events.push_back(path); }
+    const dispatch::Receiver& receiver() const override { return receiver_; }
     std::vector<std::string> events;
+    dispatch::Receiver receiver_;
 };
 
 struct ScanTest : ::testing::Test {
@@ -185,6 +187,38 @@ TEST_F(ScanTest, AStopDuringCategoryOneLeavesTheRestEmptyButReportsThem) {
     sample.workspace.get();
     platform::setWorkspace(sample.workspace.shared());
     EXPECT_EQ(scan()[4]->detailChildren.size(), 3u);
+}
+
+// A stop of the scan's job ends it where it is: here as category 1 begins.
+class JobStoppingWorkspace final : public platform::Workspace {
+  public:
+    explicit JobStoppingWorkspace(std::stop_source& stop) : stop_(stop) {}
+    std::vector<platform::RunningApplication> runningApplications() const override {
+        if (++calls_ == 2) stop_.request_stop();
+        return {};
+    }
+    bool openURL(const std::string&) override { return false; }
+    bool openFile(const std::string&) override { return false; }
+    bool revealInFileViewer(const std::string&) override { return false; }
+
+  private:
+    std::stop_source& stop_;
+    mutable int calls_ = 0;
+};
+
+TEST_F(ScanTest, AStoppedJobEndsTheScanAtOnceAndStillReportsEveryCategory) {
+    ASSERT_TRUE(sample.built);
+    std::stop_source stop;
+    platform::setWorkspace(std::make_shared<JobStoppingWorkspace>(stop));
+    std::vector<TCTreeNodeRef> categories;
+    std::thread worker([&] { categories = FastCleanScanFile::shareInstall().beginScan(stop.get_token()); });
+    worker.join();
+    queue->drain();
+    ASSERT_EQ(categories.size(), 5u);
+    EXPECT_EQ(categories[0]->detailChildren.size(), 9u);
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(categories[i]->detailChildren.empty()) << i;
+    EXPECT_EQ(recorder.events.back(), "progress 4");
+    platform::setWorkspace(sample.workspace.shared());
 }
 
 TEST_F(ScanTest, AnEmptyHomeStillGivesFiveEmptyCategories) {

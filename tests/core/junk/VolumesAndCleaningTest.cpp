@@ -12,6 +12,7 @@
 #include "core/junk/TCDiskVolums.h"
 #include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
+#include "platform/fake/FakeVolumes.h"
 
 namespace mm {
 namespace {
@@ -20,35 +21,27 @@ using testing::exists;
 using testing::TempFolder;
 using testing::writeFile;
 
-void writeText(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-TEST(TCDiskVolumsTest, KindsComeFromWhatTheKernelTellsAboutTheDevice) {
+TEST(TCDiskVolumsTest, WhichMountsCountAndOfWhichKind) {
     TempFolder root;
     platform::ScopedFakeEnvironment env;
     env->root = root.path();
-    writeText(root / "proc/self/mountinfo",
-              "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
-              "2 1 0:5 / /proc rw - proc proc rw\n"
-              "3 1 8:17 / /Volumes/My\\040Stick rw - vfat /dev/sdb1 rw\n"
-              "4 1 8:33 / /Volumes/USB rw shared:1 - exfat /dev/sdc1 rw\n"
-              "5 1 11:0 / /Volumes/DVD ro - iso9660 /dev/sr0 ro\n"
-              "6 1 0:50 / /Volumes/Share rw - nfs4 server:/export rw\n");
-    for (const char* mount : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {
-        std::filesystem::create_directories(root / mount);
+    platform::ScopedFakeVolumes mounts;
+    auto mount = [](const char* at, const char* type, bool optical, bool external, bool removable) {
+        return platform::MountedVolume{at, type, "/dev/x", optical, external, removable};
+    };
+    mounts->table.volumes = {
+        mount("/", "ext4", false, false, false),
+        mount("/proc", "proc", false, false, false),  // the kernel's bookkeeping: not a volume
+        mount("/Volumes/My Stick", "vfat", false, false, true),
+        mount("/Volumes/USB", "exfat", false, true, true),  // on an external bus wins over removable
+        mount("/Volumes/DVD", "iso9660", true, false, true),
+        mount("/Volumes/Share", "nfs4", false, false, false),
+        mount("/Volumes/USB", "exfat", false, true, false),   // mounted twice: counted once
+        mount("/Volumes/Gone", "ext4", false, false, false),  // no folder to measure: left out
+    };
+    for (const char* at : {"Volumes/My Stick", "Volumes/USB", "Volumes/DVD", "Volumes/Share"}) {
+        std::filesystem::create_directories(root / at);
     }
-    // sdb: a removable medium; sdc: a disk on the USB bus, its partition linked as sysfs does.
-    writeText(root / "sys/block/sdb/removable", "1\n");
-    writeText(root / "sys/block/sdb/sdb1/partition", "1\n");
-    std::filesystem::create_directories(root / "sys/class/block");
-    std::filesystem::create_directory_symlink("../../block/sdb/sdb1", root / "sys/class/block/sdb1");
-    writeText(root / "sys/devices/pci0/usb1/sdc/removable", "0\n");
-    writeText(root / "sys/devices/pci0/usb1/sdc/sdc1/partition", "1\n");
-    std::filesystem::create_directory_symlink("../devices/pci0/usb1/sdc", root / "sys/block/sdc");
-    std::filesystem::create_directory_symlink("../../devices/pci0/usb1/sdc/sdc1",
-                                              root / "sys/class/block/sdc1");
 
     TCDiskVolums volumes;
     const auto& list = volumes.allDiskVolums();
@@ -108,42 +101,30 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     EXPECT_EQ(category->children, (std::vector<std::string>{keep->path, undeletable->path}));
     EXPECT_TRUE(exists(keep->path));
     EXPECT_FALSE(exists(gone->path));
-    EXPECT_NE(junk::trashEmptyingCommand().find("sudo -n rm -rf '" + sample.home + "/.Trash'/* < /dev/null"),
-              std::string::npos);
 }
 
-TEST(JunkCleanerTest, TheHomeTrashIsEmptiedOnlyWhenEveryItemOfItWasChosen) {
+TEST(JunkCleanerTest, TheTrashLosesExactlyTheChosenItemsNothingTrashedSince) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    const bool sudoWorks = std::system("sudo -n true </dev/null >/dev/null 2>&1") == 0;
-    struct Case {
-        const char* name;
-        std::vector<int> itemStates;  // the trash category's items as the scan left them
-        bool emptied;
-    };
-    const Case cases[] = {
-        {"no items", {}, false},
-        {"one item not chosen", {1, 0}, false},
-        {"every item chosen", {1, 1}, true},
-    };
-    for (const Case& c : cases) {
-        if (c.emptied && !sudoWorks) continue;  // the command needs sudo without a password
-        std::vector<TCTreeNodeRef> categories;
-        for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
-        for (size_t i = 0; i < c.itemStates.size(); ++i) {
-            auto item = std::make_shared<TCTreeNode>();
-            item->path = sample.home + "/.Trash/scanned-" + std::to_string(i);
-            writeFile(item->path, 10);
-            item->size = "0.01 KB";
-            item->selectState = c.itemStates[i];
-            categories[3]->detailChildren.push_back(item);
-        }
-        const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
-        writeFile(later, 10);
-        junk::cleanSelectedItems(categories);
-        EXPECT_EQ(!exists(later), c.emptied) << c.name;
-        std::filesystem::remove(later);
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    std::vector<TCTreeNodeRef> categories;
+    for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
+    for (int i = 0; i < 2; ++i) {
+        auto item = std::make_shared<TCTreeNode>();
+        item->path = sample.home + "/.Trash/scanned-" + std::to_string(i);
+        item->beneath = sample.home;
+        writeFile(item->path, 10);
+        item->size = "0.01 KB";
+        categories[3]->detailChildren.push_back(item);  // every listed trash item chosen
     }
+    const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
+    writeFile(later, 10);
+    const auto result = junk::cleanSelectedItems(categories);
+    EXPECT_EQ(result.removed.size(), 2u);
+    EXPECT_FALSE(exists(sample.home + "/.Trash/scanned-0"));
+    EXPECT_TRUE(exists(later));
+    EXPECT_TRUE(exists(sample.home + "/.Trash/old.txt"));  // in the trash, but not listed in this run
+    EXPECT_EQ(authority->consentRequests, 0);
 }
 
 std::string run(const std::string& command, int* status) {
@@ -194,7 +175,7 @@ TEST(JunkCommandTest, ScanAsJsonAndCleanTheDefaultSelection) {
                   "/Library/Application Support/MobileSync/Backup/0000-device\",\"title\":\"0000-device\","
                   "\"size\":\"90.00 KB\",\"selectState\":0}"),
         std::string::npos);
-    EXPECT_NE(json.find("odd name \xEF\xBF\xBD"), std::string::npos);  // shown with a replacement character
+    EXPECT_NE(json.find("odd name \\udcff"), std::string::npos);  // the byte kept, as Python escapes it
     EXPECT_NE(json.find("{\"index\":4,\"title\":\"Xcode垃圾文件\",\"size\":\"230.00 KB\""),
               std::string::npos);
 

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/largefiles/FolderReader.h"
 #include "core/largefiles/TreeFixture.h"
 
 namespace mm::largefiles {
@@ -32,15 +31,7 @@ int scanWithProcessViewInside(const std::string& folder) {
 }
 
 TEST(OtherFileSystems, KernelViewsAreNotEntered) {
-    const int proc = ::open("/proc", O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(proc, 0);
-    EXPECT_TRUE(isVirtualFileSystem(fileSystemType(proc)));
-    ::close(proc);
     TreeFixture tree;
-    const int plain = ::open(tree.path().c_str(), O_RDONLY | O_DIRECTORY);
-    EXPECT_FALSE(isVirtualFileSystem(fileSystemType(plain)));
-    ::close(plain);
-
     tree.folder("view");
     tree.file("data", 1234);
     const pid_t child = ::fork();

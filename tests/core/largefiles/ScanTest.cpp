@@ -7,7 +7,9 @@
 #include <atomic>
 #include <thread>
 
+#include "core/common/Job.h"
 #include "core/largefiles/TreeFixture.h"
+#include "support/DeepChain.h"
 
 namespace mm::largefiles {
 namespace {
@@ -71,16 +73,29 @@ TEST(TreeScan, ChosenFileEmptyFolderAndMissingPath) {
         size_t nodes;
         float progress;
     };
-    const Case cases[] = {{file, 1, 100}, {empty, 0, 100}, {tree / "missing", 0, 0}};
+    tree.file("real/inside", 7);
+    ASSERT_EQ(::symlink((tree / "real").c_str(), (tree / "chosen-link").c_str()), 0);
+    ASSERT_EQ(::symlink(file.c_str(), (tree / "file-link").c_str()), 0);
+    // A chosen link to a folder is that folder; a link to a file is an entry like any other.
+    const Case cases[] = {{file, 1, 100},
+                          {empty, 0, 100},
+                          {tree / "missing", 0, 0},
+                          {tree / "chosen-link", 1, 100},
+                          {tree / "file-link", 1, 100}};
     for (const auto& c : cases) {
         auto root = testing::scan(c.path);
         const auto level = testing::ordered(root->top());
         EXPECT_EQ(level.size(), c.nodes) << c.path;
         EXPECT_FLOAT_EQ(root->getProgress(), c.progress) << c.path;
-        if (c.nodes == 1) {
+        if (c.path == file) {
             EXPECT_EQ(level[0]->path(), file);
             EXPECT_EQ(level[0]->size, 42u);
             EXPECT_FALSE(level[0]->isDirectory());
+        } else if (c.nodes == 1 && c.path == tree / "chosen-link") {
+            EXPECT_EQ(level[0]->path(), tree / "chosen-link/inside");
+            EXPECT_EQ(level[0]->size, 7u);
+        } else if (c.nodes == 1) {
+            EXPECT_EQ(level[0]->size, file.size());  // the link's own length
         }
     }
 }
@@ -99,7 +114,7 @@ TEST(TreeScan, LinksAreEntriesNotFollowed) {
 
 // Builds a chain deeper than a path may be long, with a sibling folder beside every level, using
 // descriptors (the full path could not be opened).
-void makeDeepChain(const std::string& at, int depth) {
+void makeChainWithSides(const std::string& at, int depth) {
     int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY);
     for (int level = 0; level < depth; ++level) {
         ::mkdirat(fd, "side", 0755);
@@ -119,10 +134,10 @@ void makeDeepChain(const std::string& at, int depth) {
 
 TEST(TreeScan, DeepChainsAndWideFoldersAddUp) {
     TreeFixture tree;
-    const int depth = 5000;  // beyond both the path length and the descriptors kept open
+    const int depth = mm::testing::kPastPathLimit;  // beyond the path length, and a folder waits at every level
     tree.folder("deep");
-    makeDeepChain(tree / "deep", depth);
-    const size_t wide = 3 * NodeTreeOperator::kChunkEntries + 17;
+    makeChainWithSides(tree / "deep", depth);
+    const size_t wide = 3 * NodeTreeOperator::kChunkEntries + 17;  // shown in several changes
     for (size_t i = 0; i < wide; ++i) tree.file("wide/f" + std::to_string(i), i % 7);
     tree.folder("wide/sub");
     tree.file("wide/sub/g", 11);
@@ -186,6 +201,25 @@ TEST(TreeScan, PauseHoldsTheWalkAndStopEndsItWithTheTreeSoFar) {
     EXPECT_TRUE(stopped.waitUntilWalked(std::chrono::seconds(10)));  // a stop ends the pause wait
     stopped.applyPublished();
     EXPECT_LT(stopped.getProgress(), 100.0f);
+    progress.isContinue();
+}
+
+// Quitting during a scan (paused, so it surely runs): every job is stopped and joined, the scan's walk
+// among them, and the tree built so far stays.
+TEST(TreeScan, QuittingDuringAScanJoinsItsWalk) {
+    TreeFixture tree;
+    for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i) + "/f", 10);
+    testing::ControllerFixture fixture;
+    auto& progress = Progress::shareInit();
+    ASSERT_TRUE(progress.isContinue());  // paused
+    fixture.controller().eumeAllRootFileNodeWithRootArr(tree.path());
+    EXPECT_EQ(runningJobCount(), 1u);
+    dispatch::closeMainQueue();
+    stopAllJobs();
+    EXPECT_EQ(runningJobCount(), 0u);
+    EXPECT_TRUE(fixture.controller().eumeRoot()->isWalked());
+    EXPECT_LT(fixture.controller().getProgress(), 100.0f);
+    dispatch::reopenMainQueue();
     progress.isContinue();
 }
 

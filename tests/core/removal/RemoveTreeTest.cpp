@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/removal/FileHelpers.h"
+#include "core/removal/MountNamespace.h"
 
 namespace mm {
 namespace {
@@ -176,6 +177,59 @@ TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
     if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
     EXPECT_EQ(*result, "");
     EXPECT_TRUE(exists(dir / "theirs/file"));
+}
+
+// A volume mounted inside an item (a disk image under a temporary folder, a bind mount of another
+// folder of the same disk) is never emptied: the item fails with nothing in it touched, for the
+// ordinary removal and the privileged one alike.
+TEST(RemoveTreeTest, AnItemHoldingAnotherMountFailsUntouched) {
+    TempFolder dir;
+    struct Case {
+        const char* name;
+        const char* mountAt;  // inside the item ("" : the item itself)
+        bool tmpfs;           // otherwise a bind mount of a folder on the same device
+        bool privileged;
+    };
+    const Case cases[] = {
+        {"bind mount deep inside", "a/b/mnt", false, false},
+        {"tmpfs inside", "a/mnt", true, false},
+        {"the item is a mount point", "", false, false},
+        {"bind mount, privileged removal", "a/b/mnt", false, true},
+    };
+    auto result = testing::runWithOwnMounts([&]() -> std::string {
+        std::string failures;
+        for (const Case& c : cases) {
+            const std::string item = dir / (std::string("item-") + c.name);
+            const std::string outside = dir / (std::string("outside-") + c.name);
+            writeFile(item + "/first-file", 1);
+            writeFile(item + "/a/b/sibling", 1);
+            std::filesystem::create_directories(item + "/" + c.mountAt);
+            writeFile(outside + "/precious", 3);
+            const std::string at = *c.mountAt ? item + "/" + c.mountAt : item;
+            if (!(c.tmpfs ? testing::mountTmpfs(at) : testing::bindMount(outside, at)))
+                return testing::kMountRefused;
+            if (c.tmpfs) writeFile(at + "/precious", 3);
+            std::string error;
+            removal::RemoveFailure why = removal::RemoveFailure::None;
+            removal::RemoveOptions options;
+            if (c.privileged) {
+                options.noFollowPath = true;
+                options.makeWritable = false;
+            }
+            const bool removed = removal::removeTree(item, &error, options, &why);
+            const std::string name = std::string(c.name) + ": ";
+            if (removed) failures += name + "removed; ";
+            if (why != removal::RemoveFailure::OtherMount) failures += name + "not told as another mount; ";
+            if (error.empty()) failures += name + "no reason; ";
+            if (!exists(at + "/precious")) failures += name + "the mounted volume lost its files; ";
+            const bool hidden = !*c.mountAt;  // the item's own files are under the mount
+            if (!hidden && (!exists(item + "/first-file") || !exists(item + "/a/b/sibling")))
+                failures += name + "the item was touched; ";
+        }
+        return failures;
+    });
+    if (!result) GTEST_SKIP() << "mounting needs root with CAP_SYS_ADMIN";
+    EXPECT_EQ(*result, "");
 }
 
 }  // namespace

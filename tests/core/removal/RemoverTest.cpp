@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/removal/EuAuthorization.h"
 #include "core/removal/FastCleanFileNode.h"
 #include "core/removal/FileHelpers.h"
+#include "core/removal/MountNamespace.h"
 #include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
@@ -98,7 +100,8 @@ TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     TempFolder dir;
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);  // removes as nobody: the system refuses
+        platform::ScopedFakeAdminAuthority authority(
+            removal::removeTreeNoFollow);  // removes as nobody: the system refuses
         return check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "root0"),
                      "refused removal reported as done");
     });
@@ -182,6 +185,34 @@ TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
         return r;
     });
     if (!result) GTEST_SKIP() << "cannot run as an ordinary user here";
+    EXPECT_EQ(*result, "");
+}
+
+TEST(RemoverTest, AnItemHoldingAMountFailsWithoutAskingForConsent) {
+    TempFolder dir;
+    auto result = testing::runWithOwnMounts([&]() -> std::string {
+        writeFile(dir / "outside/precious", 3);
+        for (const char* item : {"shared", "executor"}) {
+            std::filesystem::create_directories(dir / (std::string(item) + "/disk-image"));
+            if (!testing::bindMount(dir / "outside", dir / (std::string(item) + "/disk-image")))
+                return testing::kMountRefused;
+        }
+        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        std::string r;
+        r += check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "shared"),
+                   "shared remover reported the item removed");
+        Recorder recorder;
+        AsMDeleteExecutor executor;
+        executor.setDelegate(&recorder);
+        executor.executeDelete({std::make_shared<PathItem>(dir / "executor")});
+        executor.waitUntilDone();
+        r += check(recorder.lines == std::vector<std::string>{"fail " + dir / "executor"},
+                   "executor did not report the failure");
+        r += check(authority->consentRequests == 0, "consent asked for what no remover takes");
+        r += check(exists(dir / "outside/precious"), "the mounted folder lost its files");
+        return r;
+    });
+    if (!result) GTEST_SKIP() << "mounting needs root with CAP_SYS_ADMIN";
     EXPECT_EQ(*result, "");
 }
 

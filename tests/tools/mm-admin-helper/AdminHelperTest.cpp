@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/removal/FileHelpers.h"
+#include "core/removal/MountNamespace.h"
 #include "platform/linux/LinuxAdminAuthority.h"
 
 namespace mm {
@@ -64,6 +65,27 @@ TEST(AdminHelperTest, OneSessionServesManyRemovalsJudgedByOutcome) {
     EXPECT_TRUE(exists(dir / "x"));
     EXPECT_TRUE(exists(dir / "real/keep"));
     EXPECT_TRUE(session.isAlive());
+}
+
+TEST(AdminHelperTest, AnItemHoldingAnotherMountIsRefusedUntouched) {
+    TempFolder dir;
+    auto result = testing::runWithOwnMounts([&]() -> std::string {
+        writeFile(dir / "outside/precious", 3);
+        writeFile(dir / "item/own", 1);
+        std::filesystem::create_directories(dir / "item/inner/mounted");
+        if (!testing::bindMount(dir / "outside", dir / "item/inner/mounted")) return testing::kMountRefused;
+        platform::LinuxAdminAuthority authority(asPkexecWould(), kHelper);
+        platform::ConsentResult consent = authority.requestConsent();
+        if (!consent.session) return "no session";
+        std::string error;
+        std::string r;
+        if (consent.session->removeItem(dir / "item", &error)) r += "removed; ";
+        if (error.empty()) r += "no reason; ";
+        if (!exists(dir / "outside/precious") || !exists(dir / "item/own")) r += "touched; ";
+        return r;
+    });
+    if (!result) GTEST_SKIP() << "mounting needs root with CAP_SYS_ADMIN";
+    EXPECT_EQ(*result, "");
 }
 
 TEST(AdminHelperTest, RefusedOrMissingConsentGivesNoSession) {

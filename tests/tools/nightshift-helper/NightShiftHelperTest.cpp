@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/fake/FakeBlueLightClient.h"
@@ -64,6 +65,93 @@ TEST(NightShiftHelper, StrengthMapsOntoTheDesktopsTemperatureRange) {
     EXPECT_EQ(platform::nightLightTemperature(1.0f), 1700u);
     EXPECT_EQ(platform::nightLightTemperature(2.5f), 1700u);
     EXPECT_EQ(platform::nightLightTemperature(-1.0f), 4700u);
+}
+
+// GNOME's colour plugin as a table of keys; each helper run makes a client of its own over it.
+class FakeNightLightSettings final : public platform::NightLightSettings {
+  public:
+    using Keys = std::map<std::string, std::string>;
+    explicit FakeNightLightSettings(std::shared_ptr<Keys> keys) : keys_(std::move(keys)) {}
+    bool available() override { return true; }
+    std::optional<std::string> get(const std::string& key) override {
+        auto it = keys_->find(key);
+        return it == keys_->end() ? std::nullopt : std::optional(it->second);
+    }
+    bool set(const std::string& key, const std::string& value) override {
+        (*keys_)[key] = value;
+        return true;
+    }
+
+  private:
+    std::shared_ptr<Keys> keys_;
+};
+
+class GnomeNightLightTest : public ::testing::Test {
+  protected:
+    void helper(const char* argument, double hour) {
+        const char* argv[] = {"nightshift-helper", argument, nullptr};
+        runNightShiftHelper(2, argv, [&] {
+            return std::make_unique<platform::GnomeNightLight>(
+                std::make_unique<FakeNightLightSettings>(keys_), note_, [hour] { return hour; });
+        });
+    }
+
+    mm::testing::TempFolder temp_;
+    const std::string note_ = temp_ / "state/mac-manager/night-light-before";
+    const FakeNightLightSettings::Keys before_ = {{"night-light-enabled", "false"},
+                                                  {"night-light-schedule-automatic", "true"},
+                                                  {"night-light-schedule-from", "20.0"},
+                                                  {"night-light-schedule-to", "6.0"},
+                                                  {"night-light-temperature", "uint32 2700"}};
+    std::shared_ptr<FakeNightLightSettings::Keys> keys_ =
+        std::make_shared<FakeNightLightSettings::Keys>(before_);
+};
+
+// Switched on in the day, the light must come on at once: a manual schedule around the present hour.
+// Switched off, the schedule the user had is back (the strength stays, as it does on its own).
+TEST_F(GnomeNightLightTest, OnTakesEffectAtOnceAndOffPutsBackWhatWasThere) {
+    helper("50", 13.5);
+    FakeNightLightSettings::Keys on = before_;
+    on["night-light-enabled"] = "true";
+    on["night-light-schedule-automatic"] = "false";
+    on["night-light-schedule-from"] = "12.0";
+    on["night-light-schedule-to"] = "11.0";
+    on["night-light-temperature"] = "uint32 3200";
+    EXPECT_EQ(*keys_, on);
+    helper("50", 15.0);  // on again: the note keeps the user's schedule, not ours
+    helper("0", 16.0);
+    FakeNightLightSettings::Keys off = before_;
+    off["night-light-temperature"] = "uint32 3200";
+    EXPECT_EQ(*keys_, off);
+    EXPECT_NE(::access(note_.c_str(), F_OK), 0);
+}
+
+TEST_F(GnomeNightLightTest, OffWithoutOnOnlyDisables) {
+    (*keys_)["night-light-enabled"] = "true";
+    helper("0", 22.0);
+    FakeNightLightSettings::Keys off = before_;
+    EXPECT_EQ(*keys_, off);
+}
+
+// GNOME's rule: the light is on from `from` to `to` (over midnight when `to` is earlier), fading in over
+// the hour before `from` and out over the hour before `to`. The window must hold the present hour at
+// full strength, whatever the hour.
+TEST(GnomeNightLightWindow, CoversThePresentHourClearOfTheFades) {
+    const auto between = [](double value, double start, double end) {
+        if (end <= start) end += 24;
+        if (value < start) value += 24;
+        return value >= start && value < end;
+    };
+    for (double hour : {0.0, 0.5, 1.2, 6.0, 13.99, 23.0, 23.99}) {
+        const auto window = platform::nightLightWindowAround(hour);
+        const double from = std::stod(window.from);
+        const double to = std::stod(window.to);
+        EXPECT_TRUE(between(hour, from, to)) << hour;
+        EXPECT_FALSE(between(hour, from - 1, from)) << hour;
+        EXPECT_FALSE(between(hour, to - 1, to)) << hour;
+    }
+    EXPECT_EQ(platform::nightLightWindowAround(0.5).from, "23.0");
+    EXPECT_EQ(platform::nightLightWindowAround(0.5).to, "22.0");
 }
 
 // The installed program: exit 0 and silent even where the desktop has no night light (no gsettings on

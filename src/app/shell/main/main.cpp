@@ -5,11 +5,13 @@
 #include "app/shell/QtMainQueue.h"
 #include "app/shell/ScreenshotTour.h"
 #include "app/shell/Texts.h"
+#include "app/toolkit/Translations.h"
 #include "platform/Environment.h"
 #include "platform/Network.h"
 
 int main(int argc, char** argv) {
     mm::app::MyNSApplication app(argc, argv);
+    mm::app::installChineseTranslations(app);
     QApplication::setApplicationName("mac-manager");
     QApplication::setApplicationDisplayName(QString::fromUtf8(mm::app::texts::kProductTitle));
     mm::dispatch::installMainQueue(std::make_shared<mm::app::QtMainQueue>(&app));

@@ -1,0 +1,526 @@
+// The walk itself. One or more threads share a last-in-first-out stack of work, so the walk stays
+// depth-first and its stack small: "enter" items (a folder the visitor let in, opened relative to its
+// parent's descriptor and checked before it is read) and "visit" items (a part of a wide folder's listing,
+// so several threads read the status of its entries; the visits themselves are made one part at a time).
+// Parts of listings are taken before any folder is entered, so a wide folder is not held open while the
+// walk goes deep elsewhere.
+//
+// A folder keeps its descriptor while it still has folders to enter; past the walk's budget of open
+// descriptors the least recently used one is given up, and that folder is opened again, name by name from
+// its nearest open ancestor and checked against what was entered, when one of its folders is entered (the
+// folders opened on the way keep their descriptors, so a deep tree is not climbed again for every one). A folder is done
+// (folderDone) when its listing has been visited and every folder entered below it is done; then it is
+// forgotten, so a walk holds only the folders still being worked on.
+#include "platform/linux/LinuxWalk.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace mm::platform {
+
+namespace {
+
+// Entries whose status one thread reads before the rest of a listing is shared out.
+constexpr size_t kPartEntries = 2048;
+// Folders a walk reads on its own before it takes more threads: most walks are of small trees, which are
+// over before a thread would have started.
+constexpr size_t kFoldersAlone = 24;
+
+using SharedFd = std::shared_ptr<UniqueFd>;
+
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+// Descriptors the folders of one walk may hold while they wait for their subfolders to be entered.
+size_t descriptorBudget() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 64;
+    return std::clamp<size_t>(limit.rlim_cur / 8, 16, 1024);
+}
+
+struct Folder {
+    Folder* parent = nullptr;
+    std::string path;
+    std::string name;  // inside the parent
+    bool throughLink = false;
+    EntryStat stat;
+    void* cookie = nullptr;
+    unsigned depth = 0;
+    size_t entries = 0;
+    bool complete = true;  // the listing was read to its end (else `error`)
+    bool hasStatus = true;  // `stat` was read from the open folder (else it is what the listing said)
+    int error = 0;
+
+    // Guarded by the walk's lock.
+    SharedFd fd;
+    size_t waiting = 0;   // folders let in below it that are not opened yet
+    bool listed = false;  // every part of its listing was visited
+    Folder* older = nullptr;  // the folders holding a descriptor, least recently used first
+    Folder* newer = nullptr;
+
+    // The listing itself (1) and every folder entered below it that is not done.
+    std::atomic<size_t> pending{1};
+    std::atomic<size_t> partsLeft{1};
+    std::mutex visiting;  // one part of the listing is visited at a time
+};
+
+struct Work {
+    Folder* folder = nullptr;  // enter: the parent; visit: the folder whose listing it is
+    // A folder to enter.
+    std::string name;
+    EntryStat listed;
+    void* cookie = nullptr;
+    bool throughLink = false;
+    // A part of a listing to visit.
+    std::shared_ptr<const Listing> listing;
+    SharedFd fd;
+    size_t begin = 0;
+    size_t end = 0;
+
+    bool isPart() const { return listing != nullptr; }
+};
+
+// What one thread keeps between the folders it reads.
+struct Scratch {
+    Listing listing;
+    std::vector<EntryStat> stats;
+    std::vector<uint8_t> shown;   // the entry is still there and is visited
+    std::vector<uint8_t> linked;  // through a followed link
+    std::vector<Work> enter;
+};
+
+class Walk {
+  public:
+    Walk(const DirectoryReader& reader, const WalkPolicy& policy, WalkVisitor& visitor, std::stop_token stop)
+        : reader_(reader), policy_(policy), visitor_(visitor), stop_(std::move(stop)),
+          needStatus_(policy.folderStatus || policy.statFolders || policy.followLinks || policy.oneFileSystem ||
+                      !policy.enterKernelViews),
+          threads_(policy.threads ? policy.threads : availableProcessors()), budget_(descriptorBudget()) {}
+
+    WalkResult run(const std::string& rootPath, void* rootCookie) {
+        WalkResult result;
+        UniqueFd fd = reader_.openFolder(rootPath, policy_.followRootLink);
+        if (!fd) {
+            result.error = errno;
+            return result;
+        }
+        auto stat = reader_.statOpen(fd.get());
+        if (!stat) {
+            result.error = errno;
+            return result;
+        }
+        result.rootEntered = true;
+        rootIsKernelView_ = reader_.isKernelView(fd.get());
+        root_ = std::make_unique<Folder>();
+        root_->path = rootPath;
+        root_->stat = *stat;
+        root_->cookie = rootCookie;
+        root_->fd = std::make_shared<UniqueFd>(std::move(fd));
+
+        std::stop_callback wake(stop_, [this] {
+            std::lock_guard guard(lock_);
+            changed_.notify_all();
+        });
+        scratch_.resize(threads_);
+        list(*root_, root_->fd, scratch_[0], 0);
+        work(scratch_[0], 0, true);
+        std::vector<std::jthread> helpers;
+        {
+            std::lock_guard guard(lock_);
+            helpers.swap(helpers_);
+        }
+        helpers.clear();  // joins
+        result.stopped = stop_.stop_requested() && !rootDone_;
+        return result;
+    }
+
+  private:
+    bool stopped() const { return stop_.stop_requested(); }
+
+    // `busy`: the thread comes from work of its own (the root's listing).
+    void work(Scratch& scratch, unsigned worker, bool busy) {
+        Work item;
+        bool tookOne = busy;
+        while (take(item, tookOne)) {
+            tookOne = true;
+            if (item.isPart()) {
+                visitPart(*item.folder, *item.listing, item.begin, item.end, item.fd, scratch, worker);
+            } else {
+                enter(item, scratch, worker);
+            }
+            item = Work{};  // drops descriptors outside the lock
+        }
+    }
+
+    bool take(Work& item, bool finishedOne) {
+        std::unique_lock guard(lock_);
+        if (finishedOne) --busy_;
+        ++idle_;
+        changed_.wait(guard, [&] { return !parts_.empty() || !folders_.empty() || busy_ == 0; });
+        --idle_;
+        auto& from = !parts_.empty() ? parts_ : folders_;
+        if (from.empty()) {
+            changed_.notify_all();
+            return false;
+        }
+        item = std::move(from.back());
+        from.pop_back();
+        ++busy_;
+        return true;
+    }
+
+    // Wakes as many waiting threads as there are new items for (waking all for one item would have them
+    // all find nothing but the one).
+    void wake(unsigned idle, size_t items) {
+        if (idle == 0) return;
+        if (items == 1 || idle == 1) {
+            changed_.notify_one();
+        } else {
+            changed_.notify_all();
+        }
+    }
+
+    // Starts one more thread when work waits that no idle thread will take. Under lock_.
+    void moreHands() {
+        if (started_ + 1 >= threads_ || idle_ > 0 || parts_.size() + folders_.size() < 2) return;
+        if (listedFolders_.load(std::memory_order_relaxed) < kFoldersAlone && parts_.empty()) return;
+        try {
+            const unsigned worker = ++started_;
+            helpers_.emplace_back([this, worker] { work(scratch_[worker], worker, false); });
+        } catch (const std::system_error&) {
+            started_ = threads_;  // no more threads to be had: those started do the walk
+        }
+    }
+
+    // Reads a folder just entered (its descriptor open) and visits its listing, or the first part of it.
+    void list(Folder& folder, const SharedFd& fd, Scratch& scratch, unsigned worker) {
+        listedFolders_.fetch_add(1, std::memory_order_relaxed);
+        const size_t count = [&] {
+            if (stopped()) return size_t{0};
+            scratch.listing.clear();
+            folder.complete = reader_.readFolder(fd->get(), scratch.listing);
+            folder.error = folder.complete ? 0 : errno;
+            return scratch.listing.entries.size();
+        }();
+        folder.entries = count;
+        const size_t parts = threads_ > 1 ? std::max<size_t>(1, (count + kPartEntries - 1) / kPartEntries) : 1;
+        if (parts == 1) {
+            visitPart(folder, scratch.listing, 0, count, fd, scratch, worker);
+            return;
+        }
+        auto shared = std::make_shared<Listing>(std::move(scratch.listing));
+        scratch.listing = Listing{};
+        folder.partsLeft.store(parts, std::memory_order_relaxed);
+        unsigned idle;
+        {
+            std::lock_guard guard(lock_);
+            for (size_t p = parts - 1; p >= 1; --p) {
+                Work part;
+                part.folder = &folder;
+                part.listing = shared;
+                part.fd = fd;
+                part.begin = p * kPartEntries;
+                part.end = std::min(count, (p + 1) * kPartEntries);
+                parts_.push_back(std::move(part));
+            }
+            moreHands();
+            idle = idle_;
+        }
+        wake(idle, parts - 1);
+        visitPart(folder, *shared, 0, kPartEntries, fd, scratch, worker);
+    }
+
+    void visitPart(Folder& folder, const Listing& listing, size_t begin, size_t end, const SharedFd& fd,
+                   Scratch& scratch, unsigned worker) {
+        statEntries(fd->get(), listing, begin, end, scratch);
+        scratch.enter.clear();
+        {
+            std::lock_guard visiting(folder.visiting);
+            const WalkFolder in{folder.path, fd->get(), folder.stat, folder.cookie, folder.depth, folder.entries,
+                                worker};
+            for (size_t i = begin; i < end && !stopped(); ++i) {
+                if (!scratch.shown[i - begin]) continue;
+                const auto& e = listing.entries[i];
+                const EntryStat& st = scratch.stats[i - begin];
+                const bool throughLink = scratch.linked[i - begin];
+                const Descend answer = visitor_.visit(in, WalkEntry{listing.name(e), st, throughLink});
+                if (!answer.enter || st.kind != EntryKind::Folder) continue;
+                Work child;
+                child.folder = &folder;
+                child.name = listing.name(e);
+                child.listed = st;
+                child.cookie = answer.cookie;
+                child.throughLink = throughLink;
+                scratch.enter.push_back(std::move(child));
+            }
+        }
+        if (!scratch.enter.empty()) {
+            folder.pending.fetch_add(scratch.enter.size(), std::memory_order_relaxed);
+            unsigned idle;
+            {
+                std::lock_guard guard(lock_);
+                folder.waiting += scratch.enter.size();
+                // The first listed is entered first.
+                for (auto it = scratch.enter.rbegin(); it != scratch.enter.rend(); ++it)
+                    folders_.push_back(std::move(*it));
+                moreHands();
+                idle = idle_;
+            }
+            wake(idle, scratch.enter.size());
+        }
+        if (folder.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) listed(folder, fd->get(), worker);
+    }
+
+    void statEntries(int fd, const Listing& listing, size_t begin, size_t end, Scratch& scratch) {
+        const size_t n = end - begin;
+        scratch.stats.resize(n);
+        scratch.shown.assign(n, 1);
+        scratch.linked.assign(n, 0);
+        for (size_t k = 0; k < n && !stopped(); ++k) {
+            const auto& e = listing.entries[begin + k];
+            const char* name = listing.cName(e);
+            EntryStat& st = scratch.stats[k];
+            if (policy_.statFolders || e.kind != EntryKind::Folder) {
+                auto got = reader_.statAt(fd, name, false);
+                if (!got) {
+                    scratch.shown[k] = 0;  // gone since it was listed
+                    continue;
+                }
+                st = *got;
+            } else {
+                st = EntryStat{};
+                st.kind = EntryKind::Folder;
+                st.inode = e.inode;
+            }
+            if (st.kind == EntryKind::Link && policy_.followLinks) {
+                auto target = reader_.statAt(fd, name, true);
+                if (target && target->kind == EntryKind::Folder) {
+                    st = *target;
+                    scratch.linked[k] = 1;
+                }
+            }
+        }
+    }
+
+    // Every entry of the folder was visited.
+    void listed(Folder& folder, int fd, unsigned worker) {
+        const WalkFolder in{folder.path, fd, folder.stat, folder.cookie, folder.depth, folder.entries, worker};
+        if (!stopped()) {
+            if (!folder.complete) visitor_.readBrokenOff(in, folder.error);
+            visitor_.folderListed(in);
+        }
+        {
+            std::lock_guard guard(lock_);
+            folder.listed = true;
+            if (folder.fd && folder.waiting == 0) dropFd(folder);
+        }
+        release(&folder, worker);
+    }
+
+    void enter(Work& item, Scratch& scratch, unsigned worker) {
+        Folder& parent = *item.folder;
+        if (stopped()) {
+            release(&parent, worker);
+            return;
+        }
+        const std::string path = joined(parent.path, item.name);
+        SharedFd parentFd = parentDescriptor(parent);
+        if (!parentFd) {
+            visitor_.unreadable(path, errno, item.cookie);
+            release(&parent, worker);
+            return;
+        }
+        const int flags = item.throughLink ? (kFolderFlags & ~O_NOFOLLOW) : kFolderFlags;
+        UniqueFd fd(::openat(parentFd->get(), item.name.c_str(), flags));
+        parentFd.reset();
+        std::optional<EntryStat> stat;
+        if (fd) stat = needStatus_ || item.throughLink ? reader_.statOpen(fd.get()) : item.listed;
+        if (!fd || !stat) {
+            visitor_.unreadable(path, errno, item.cookie);
+            release(&parent, worker);
+            return;
+        }
+        if (auto why = keptOut(parent, item, fd.get(), *stat)) {
+            visitor_.notEntered(path, *why, item.cookie);
+            release(&parent, worker);
+            return;
+        }
+        auto* folder = new Folder;
+        folder->parent = &parent;
+        folder->path = path;
+        folder->name = std::move(item.name);
+        folder->throughLink = item.throughLink;
+        folder->stat = *stat;
+        folder->hasStatus = needStatus_ || item.throughLink;
+        folder->cookie = item.cookie;
+        folder->depth = parent.depth + 1;
+        SharedFd shared = std::make_shared<UniqueFd>(std::move(fd));
+        {
+            std::lock_guard guard(lock_);
+            hold(*folder, shared);
+        }
+        list(*folder, shared, scratch, worker);
+    }
+
+    std::optional<NotEntered> keptOut(const Folder& parent, const Work& item, int fd, const EntryStat& stat) const {
+        // Without folder status the listing's inode numbers are not compared: some file systems (overlays)
+        // list other numbers than they report; the entry was still opened without following a link.
+        if (policy_.statFolders && !stat.sameFile(item.listed)) return NotEntered::Changed;
+        if (policy_.oneFileSystem && (stat.device != root_->stat.device ||
+                                      (root_->stat.mountId && stat.mountId != root_->stat.mountId)))
+            return NotEntered::OtherMount;
+        // A kernel view is always a mount of its own, so only a change of device needs a look.
+        if (!policy_.enterKernelViews && stat.device != parent.stat.device && !rootIsKernelView_ &&
+            reader_.isKernelView(fd))
+            return NotEntered::KernelView;
+        if (item.throughLink) {
+            for (const Folder* f = &parent; f; f = f->parent)
+                if (f->stat.sameFile(stat)) return NotEntered::Loop;
+        }
+        return std::nullopt;
+    }
+
+    // The open descriptor of a folder one of whose subfolders is being entered (opened again when the
+    // folder gave its own up). Invalid, errno set, when it cannot be reached as it was.
+    SharedFd parentDescriptor(Folder& folder) {
+        std::vector<Folder*> chain;
+        SharedFd base;
+        {
+            std::lock_guard guard(lock_);
+            --folder.waiting;
+            if (folder.fd) {
+                SharedFd fd = folder.fd;
+                if (folder.listed && folder.waiting == 0) {
+                    dropFd(folder);
+                } else {
+                    touch(folder);
+                }
+                return fd;
+            }
+            Folder* f = &folder;
+            for (; !f->fd; f = f->parent) chain.push_back(f);  // the root keeps its descriptor
+            base = f->fd;
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const Folder& f = **it;
+            const int flags = f.throughLink ? (kFolderFlags & ~O_NOFOLLOW) : kFolderFlags;
+            UniqueFd fd(::openat(base->get(), f.name.c_str(), flags));
+            if (!fd) return nullptr;
+            auto stat = reader_.statOpen(fd.get());
+            if (!stat || !stat->sameFile(f.stat)) {
+                errno = ESTALE;
+                return nullptr;
+            }
+            base = std::make_shared<UniqueFd>(std::move(fd));
+            std::lock_guard guard(lock_);
+            if (!(*it)->fd && (*it)->waiting > 0) hold(**it, base);
+        }
+        return base;
+    }
+
+    // The descriptor list, under lock_. The root is not on it: it keeps its descriptor to the end.
+    void hold(Folder& folder, SharedFd fd) {
+        folder.fd = std::move(fd);
+        folder.older = newest_;
+        folder.newer = nullptr;
+        (newest_ ? newest_->newer : oldest_) = &folder;
+        newest_ = &folder;
+        if (++open_ > budget_) {
+            Folder& given = *oldest_;
+            // It is checked against its status when opened again.
+            if (!given.hasStatus) {
+                if (auto stat = reader_.statOpen(given.fd->get())) given.stat = *stat;
+                given.hasStatus = true;
+            }
+            dropFd(given);
+        }
+    }
+
+    void touch(Folder& folder) {
+        if (&folder == root_.get() || &folder == newest_) return;
+        SharedFd fd = std::move(folder.fd);
+        dropFd(folder);
+        hold(folder, std::move(fd));
+    }
+
+    void dropFd(Folder& folder) {
+        if (&folder == root_.get()) return;
+        folder.fd.reset();
+        (folder.older ? folder.older->newer : oldest_) = folder.newer;
+        (folder.newer ? folder.newer->older : newest_) = folder.older;
+        folder.older = folder.newer = nullptr;
+        --open_;
+    }
+
+    // One piece of a folder's outstanding work is over; a folder with none left is done, and so may be
+    // its parent in turn.
+    void release(Folder* folder, unsigned worker) {
+        while (folder && folder->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const bool told = !stopped();
+            if (told)
+                visitor_.folderDone({folder->path, -1, folder->stat, folder->cookie, folder->depth, folder->entries,
+                                     worker});
+            Folder* parent = folder->parent;
+            if (folder == root_.get()) {
+                rootDone_ = told;
+            } else {
+                {
+                    std::lock_guard guard(lock_);
+                    if (folder->fd) dropFd(*folder);
+                }
+                delete folder;
+            }
+            folder = parent;
+        }
+    }
+
+    const DirectoryReader& reader_;
+    const WalkPolicy& policy_;
+    WalkVisitor& visitor_;
+    std::stop_token stop_;
+    const bool needStatus_;
+    const unsigned threads_;
+    const size_t budget_;
+    std::unique_ptr<Folder> root_;
+    bool rootIsKernelView_ = false;
+    std::atomic<bool> rootDone_{false};
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Work> parts_;    // taken first
+    std::vector<Work> folders_;  // then these
+    unsigned busy_ = 1;          // the calling thread, listing the root
+    unsigned idle_ = 0;          // threads waiting for work
+    unsigned started_ = 0;       // threads started besides the calling one
+    std::vector<std::jthread> helpers_;
+    std::vector<Scratch> scratch_;  // one per thread, made before any starts
+    std::atomic<size_t> listedFolders_{0};
+    size_t open_ = 0;            // descriptors held by folders below the root
+    Folder* oldest_ = nullptr;
+    Folder* newest_ = nullptr;
+};
+
+}  // namespace
+
+WalkResult walkTree(const DirectoryReader& reader, const std::string& root, const WalkPolicy& policy,
+                    WalkVisitor& visitor, std::stop_token stop, void* rootCookie) {
+    return Walk(reader, policy, visitor, std::move(stop)).run(root, rootCookie);
+}
+
+}  // namespace mm::platform
