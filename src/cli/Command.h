@@ -17,5 +17,7 @@ int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
 int runShred(const Arguments& args);
+int runMonitor(const Arguments& args);
+int runVolume(const Arguments& args);
 
 }  // namespace mm::cli

@@ -84,6 +84,12 @@ const std::vector<Entry>& commands() {
          "disks list|smart|mount|unmount|eject|rename|erase|verify|repair ...",
          "the disks and volumes, their health, and the disk module's operations",
          {{"--json"}, {"--yes"}, {"--name", Value::Text}, {"--type", Value::Text}}},
+        {"monitor",
+         runMonitor,
+         "monitor [--samples N] [--interval SECONDS] [--json]",
+         "the status popover's figures (load, memory, battery, temperature) after each of N passes",
+         {{"--json"}, {"--samples", Value::Count}, {"--interval", Value::Text}}},
+        {"volume", runVolume, "volume [get | set V]", "the sound output's volume (0 to 1; below 0.001 mutes)", {}},
     };
     return table;
 }
