@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-translations-l10n
-  libplist-dev libsqlite3-dev libisal-dev libcurl4-openssl-dev
+  libplist-dev libsqlite3-dev libisal-dev libcurl4-openssl-dev libpulse-dev pulseaudio
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   fonts-wqy-zenhei xvfb xauth imagemagick
   pkexec polkitd util-linux procps psmisc python3 sudo locales

@@ -17,6 +17,8 @@ int runLoginItems(const Arguments& args);
 int runProcesses(const Arguments& args);
 int runBrowser(const Arguments& args);
 int runShred(const Arguments& args);
+int runMonitor(const Arguments& args);
+int runVolume(const Arguments& args);
 int runQuick(const Arguments& args);
 
 }  // namespace mm::cli

@@ -11,6 +11,7 @@
 #include "cli/Json.h"
 #include "core/common/CommUti.h"
 #include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "core/junk/FastCleanScanFile.h"
 #include "core/junk/JunkCleaner.h"
 #include "core/junk/Texts.h"
@@ -40,15 +41,14 @@ std::vector<TCTreeNodeRef> scanWithProgress() {
     scanner.setDelegate(showProgress ? &printer : nullptr);
     std::vector<TCTreeNodeRef> categories;
     bool done = false;
-    std::thread worker([&] {
-        categories = scanner.beginScan();
-        dispatch::main([&] { done = true; });
-    });
+    Job scan;
+    scan.start([&](std::stop_token) { categories = scanner.beginScan(); }, printer.receiver(),
+               [&] { done = true; });
     while (!done) {
-        queue->waitForTask(std::chrono::milliseconds(100));
+        queue->waitForTask(std::chrono::seconds(60));
         queue->drain();
     }
-    worker.join();
+    scan.join();
     scanner.setDelegate(nullptr);
     dispatch::installMainQueue(nullptr);
     return categories;

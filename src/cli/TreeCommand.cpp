@@ -179,7 +179,10 @@ int runTree(const Arguments& args) {
     } else {
         printText(root.top(), options.depth);
     }
-    return 0;
+    // As du does: what could not be read is named, everything else is still shown, and the status tells.
+    const auto unreadable = root.unreadableFolders();
+    for (const auto& folder : unreadable) reportPathError(folder.path, folder.error);
+    return unreadable.empty() ? 0 : kExitTrouble;
 }
 
 }  // namespace mm::cli

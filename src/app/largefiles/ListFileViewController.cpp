@@ -323,14 +323,12 @@ void ListFileViewController::deleteFiles() {
 }
 
 void ListFileViewController::deleteFileButtonAction() {
-    dispatch::mainAfter(std::chrono::milliseconds(500), [self = QPointer<ListFileViewController>(this)] {
-        if (!self) return;
-        self->failedLabel_->hide();
-        if (!self->progressWindow_)
-            self->progressWindow_ = new ProgressWindowController(self->listView_->window());
-        self->progressWindow_->delegate = self.data();
-        self->controller_.deleteFilesWithDic();
-        self->progressWindow_->open();
+    dispatch::mainAfter(receiver_, std::chrono::milliseconds(500), [this] {
+        failedLabel_->hide();
+        if (!progressWindow_) progressWindow_ = new ProgressWindowController(listView_->window());
+        progressWindow_->delegate = this;
+        controller_.deleteFilesWithDic();
+        progressWindow_->open();
     });
 }
 

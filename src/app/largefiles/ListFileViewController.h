@@ -8,6 +8,7 @@
 
 #include "app/largefiles/ProgressWindowController.h"
 #include "app/toolkit/MarkSureDeleteWC.h"
+#include "core/common/Dispatch.h"
 #include "core/largefiles/Controller.h"
 
 class QLabel;
@@ -100,6 +101,7 @@ class ListFileViewController : public QObject,
     bool isScan_ = false;
     int selectAllButSt_ = 0;
     QTimer sortTimer_;
+    dispatch::Receiver receiver_;  // the removal's delayed start
 };
 
 }  // namespace mm::app::largefiles

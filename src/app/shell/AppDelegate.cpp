@@ -159,7 +159,7 @@ void AppDelegate::addMenuBar() {
     statusBarV_->delegate = this;
     statusBarV_->changeTabarIconImage();
     connect(statusItem_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) applicationShouldHandleReopen();
+        if (reason == QSystemTrayIcon::Trigger) statusBarV_->mouseDown();
     });
     if (QSystemTrayIcon::isSystemTrayAvailable()) statusItem_->show();
 }

@@ -65,13 +65,9 @@ MainQueue& mainQueue() {
     return *current();
 }
 
-void main(Task task) {
-    if (gClosed.load()) return;
-    current()->post(std::move(task));
-}
-
 void main(Receiver::Token receiver, Task task) {
-    main(bound(std::move(receiver), std::move(task)));
+    if (gClosed.load()) return;
+    current()->post(bound(std::move(receiver), std::move(task)));
 }
 
 bool mainSync(const Receiver& receiver, Task task) {
@@ -109,18 +105,9 @@ bool mainSync(const Receiver& receiver, Task task) {
     return call->ran;
 }
 
-void mainSync(Task task) {
-    static const Receiver application;  // the application's own tasks: never gone
-    mainSync(application, std::move(task));
-}
-
 void mainAfter(const Receiver& receiver, Duration delay, Task task) {
-    mainAfter(delay, bound(receiver.token(), std::move(task)));
-}
-
-void mainAfter(Duration delay, Task task) {
     if (gClosed.load()) return;
-    current()->postAfter(delay, std::move(task));
+    current()->postAfter(delay, bound(receiver.token(), std::move(task)));
 }
 
 void closeMainQueue() {
@@ -142,10 +129,6 @@ void beginMainThreadWait() {
 void endMainThreadWait() {
     std::lock_guard guard(gSyncLock);
     --gMainThreadWaits;
-}
-
-void background(Task task) {
-    std::thread(std::move(task)).detach();
 }
 
 ManualQueue::ManualQueue() : owner_(std::this_thread::get_id()) {}

@@ -74,13 +74,6 @@ void reopenMainQueue();
 void beginMainThreadWait();
 void endMainThreadWait();
 
-// Unbound forms, for tasks that belong to no object (the application's own). They go once every
-// screen names its receiver.
-void main(Task task);
-void mainSync(Task task);
-void mainAfter(Duration delay, Task task);
-void background(Task task);
-
 // A main queue that runs nothing until drained. Its clock only moves when told to.
 class ManualQueue : public MainQueue {
   public:

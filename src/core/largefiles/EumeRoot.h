@@ -41,6 +41,11 @@ class EumeRoot {
     // First-level entries handled × 100 ÷ entries of the folder; 100 for a file or an empty folder.
     float getProgress() const;
     // Whether the walk is over (all its changes are published then).
+    // The folders below the chosen one that could not be read (shown as empty, or as far as read).
+    std::vector<NodeTreeOperator::Unreadable> unreadableFolders() const {
+        return treeOperator_ ? treeOperator_->unreadableFolders()
+                             : std::vector<NodeTreeOperator::Unreadable>{};
+    }
     bool isWalked() const;
     bool waitUntilWalked(std::chrono::milliseconds timeout);
     // Takes a removed node out of its level and out of its father's total.

@@ -21,7 +21,8 @@ void NodeTreeOperator::walk(std::stop_token stop) {
     policy.statFolders = false;  // a folder's own length is not shown: its status is not needed
     policy.threads = workers_;
     Building& top = startBuilding(0, top_);
-    const auto result = platform::directoryReader().walk(std::string(top_->name()), policy, *this, stop, &top);
+    const auto result =
+        platform::directoryReader().walk(std::string(top_->name()), policy, *this, stop, &top);
     if (!result.rootEntered) {
         // Unreadable or gone since it was chosen: the folder stays empty, and counts as done.
         publish({.folder = top_, .listed = 0, .done = true});
@@ -52,7 +53,8 @@ NodeTreeOperator::Building& NodeTreeOperator::startBuilding(unsigned worker, Fil
     return perWorker_[worker]->building.emplace_back(Building{.node = node});
 }
 
-platform::Descend NodeTreeOperator::visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) {
+platform::Descend NodeTreeOperator::visit(const platform::WalkFolder& folder,
+                                          const platform::WalkEntry& entry) {
     Progress::shareInit().isPause(stop_);
     auto& b = *static_cast<Building*>(folder.cookie);
     const bool isFolder = entry.stat.isFolder();
@@ -68,7 +70,8 @@ platform::Descend NodeTreeOperator::visit(const platform::WalkFolder& folder, co
         b.bytes += entry.stat.size;
         ++b.files;
     }
-    if (++b.count >= kChunkEntries) flush(b, b.node == top_ ? static_cast<int64_t>(folder.entries) : -1, false);
+    if (++b.count >= kChunkEntries)
+        flush(b, b.node == top_ ? static_cast<int64_t>(folder.entries) : -1, false);
     return answer;
 }
 
@@ -85,12 +88,23 @@ void NodeTreeOperator::folderDone(const platform::WalkFolder& folder) {
 void NodeTreeOperator::readBrokenOff(const platform::WalkFolder& folder, int error) {
     // What could be read is shown; the folder is done as usual.
     logDebug(folder.path + ": " + std::strerror(error));
+    std::lock_guard guard(lock_);
+    unreadable_.push_back({folder.path, error});
 }
 
 void NodeTreeOperator::unreadable(const std::string& path, int error, void* cookie) {
     // Shown as an empty folder.
     logDebug(path + ": " + std::strerror(error));
+    {
+        std::lock_guard guard(lock_);
+        unreadable_.push_back({path, error});
+    }
     publish({.folder = static_cast<Building*>(cookie)->node, .done = true});
+}
+
+std::vector<NodeTreeOperator::Unreadable> NodeTreeOperator::unreadableFolders() const {
+    std::lock_guard guard(lock_);
+    return unreadable_;
 }
 
 void NodeTreeOperator::notEntered(const std::string&, platform::NotEntered, void* cookie) {

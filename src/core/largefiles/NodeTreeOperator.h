@@ -46,6 +46,14 @@ class NodeTreeOperator final : public platform::WalkVisitor {
     void walk(std::stop_token stop);
     std::vector<Publication> takePublished();
 
+    // A folder the walk could not read (to its end), with the reason (errno).
+    struct Unreadable {
+        std::string path;
+        int error;
+    };
+    // Every such folder so far, in the order they were met.
+    std::vector<Unreadable> unreadableFolders() const;
+
     // A folder's children in the tree's order (detached ones left out).
     static std::vector<FileNode*> orderedChildren(FileNode& folder);
     static void rootArrSortWithRootArr(std::vector<FileNode*>& list);
@@ -86,8 +94,9 @@ class NodeTreeOperator final : public platform::WalkVisitor {
     std::stop_token stop_;
     std::function<void()> changed_;
 
-    std::mutex lock_;
+    mutable std::mutex lock_;
     std::vector<Publication> published_;
+    std::vector<Unreadable> unreadable_;
     bool told_ = false;  // the change handler was called for what waits
 };
 

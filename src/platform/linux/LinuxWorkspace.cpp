@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -116,11 +118,25 @@ class LinuxWorkspace final : public Workspace {
         const bool viaBus = host::programExists("gdbus") || host::programExists("dbus-send");
         if (!viaBus && !host::programExists("xdg-open")) return false;
         // The file manager may take a moment to answer; the caller (often a screen) must not wait for it.
-        std::thread([path] { reveal(path); }).detach();
+        // The request runs on a thread of the workspace's own, joined when the workspace goes.
+        std::lock_guard guard(revealsLock_);
+        std::erase_if(reveals_, [](const Reveal& r) { return r.done->load(); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        reveals_.push_back({done, std::jthread([path, done] {
+                                reveal(path);
+                                done->store(true);
+                            })});
         return true;
     }
 
   private:
+    struct Reveal {
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread;
+    };
+    std::mutex revealsLock_;
+    std::vector<Reveal> reveals_;
+
     static void reveal(const std::string& path) {
         const std::string uri = fileUri(path);
         const auto timeout = std::chrono::seconds(5);

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 extern char** environ;
 
@@ -72,17 +71,21 @@ bool programExists(const std::string& program) {
 }
 
 bool spawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
+    if (argv.empty() || !programExists(argv[0])) return false;
     SpawnSetup setup;
     for (int fd = 0; fd <= 2; ++fd)
         posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSID);
-    auto args = argumentVector(argv);
+    // A shell in between starts the program in the background and ends at once, so the program is
+    // nobody's child here and no thread of ours waits for it. The arguments reach it as "$@", never
+    // read by the shell.
+    std::vector<std::string> line = {"/bin/sh", "-c", "\"$@\" &", "sh"};
+    line.insert(line.end(), argv.begin(), argv.end());
+    auto args = argumentVector(line);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ) != 0)
+    if (posix_spawn(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ) != 0)
         return false;
-    std::thread([pid] { waitFor(pid); }).detach();
-    return true;
+    return waitFor(pid) == 0;
 }
 
 std::optional<ProgramResult> runProgram(const std::vector<std::string>& argv,

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/shell/QtMainQueue.h"
+#include "core/common/Job.h"
 
 namespace mm::app {
 namespace {
@@ -18,20 +19,22 @@ TEST(QtMainQueue, RunsTasksOnTheGuiThreadInOrder) {
     std::vector<int> order;
     std::atomic<bool> allOnGui{true};
     std::atomic<bool> syncDone{false};
-    dispatch::background([&] {
+    dispatch::Receiver screen;
+    Job job;
+    job.start([&](std::stop_token) {
         EXPECT_FALSE(queue->isMainThread());
-        dispatch::mainAfter(std::chrono::milliseconds(50), [&] {
+        dispatch::mainAfter(screen, std::chrono::milliseconds(50), [&] {
             allOnGui = allOnGui && QThread::currentThread() == gui;
             order.push_back(3);
         });
-        dispatch::main([&] { order.push_back(1); });
-        dispatch::mainSync([&] {
+        dispatch::main(screen, [&] { order.push_back(1); });
+        syncDone = dispatch::mainSync(screen, [&] {
             allOnGui = allOnGui && QThread::currentThread() == gui;
             order.push_back(2);
         });
-        syncDone = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return order.size() == 3; }, 5000));
+    job.join();
     EXPECT_TRUE(syncDone);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(allOnGui);

@@ -98,10 +98,16 @@ TEST(Cli, AnUnreadableFolderIsReportedAndMakesTheStatusOne) {
     const std::string locked = dir / "tree/locked";
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     const auto check = [&]() -> std::string {
-        const auto result = runCli({"tree-size", tree});
-        if (result.exitStatus != 1) return "exit status " + std::to_string(result.exitStatus);
-        if (result.out != "1500\t" + tree + "\n") return "printed " + result.out;
-        if (result.err != "mac-manager-cli: " + locked + ": Permission denied\n") return "said " + result.err;
+        for (const std::string command : {"tree-size", "tree"}) {
+            const auto result = runCli({command, tree});
+            if (result.exitStatus != 1) return command + ": exit status " + std::to_string(result.exitStatus);
+            if (command == "tree-size" && result.out != "1500\t" + tree + "\n")
+                return "printed " + result.out;
+            if (result.out.find(command == "tree" ? "locked" : tree) == std::string::npos)
+                return command + " printed " + result.out;
+            if (result.err != "mac-manager-cli: " + locked + ": Permission denied\n")
+                return command + " said " + result.err;
+        }
         return "";
     };
     const auto asOrdinaryUser = mm::testing::runAsOrdinaryUser(check);

@@ -1,0 +1,5 @@
+#include "tools/pmset/PowerReport.h"
+
+int main(int argc, char** argv) {
+    return mm::pmset::pmsetMain(std::vector<std::string>(argv + 1, argv + argc));
+}
