@@ -120,6 +120,14 @@ TEST_F(NavigationTest, TheRealRegistryGivesEveryModuleItsTitle) {
         EXPECT_EQ(app->leftViewCtl()->cellObjs()[i]->cellName, titles[i]);
         EXPECT_EQ(app->leftViewCtl()->cellObjs()[i]->cellCtl->view()->nameLabel()->text(), titles[i]);
     }
+    // A module busy with its first work (the disk list loading, say) may not be left yet.
+    const auto allIdle = [] {
+        for (ViewDelegate* controller : ViewMan::returnViewMan().viewObjs()) {
+            if (!controller->isCanClick()) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allIdle, 10000));
     clickRow(*app->leftViewCtl(), 8);
     int shown = 0;
     for (ViewDelegate* controller : ViewMan::returnViewMan().viewObjs()) {
