@@ -49,7 +49,9 @@ bool parse(const Arguments& args, Options& options) {
 
 // Runs the search as a job and waits for its end; on a terminal, shows the progress and the path being
 // examined every tenth of a second meanwhile.
-std::shared_ptr<SimpleTreeNode> search(const Options& options) {
+// The groups, and the folders the search could not read.
+std::shared_ptr<SimpleTreeNode> search(const Options& options,
+                                       std::vector<getFileList::Unreadable>& unreadable) {
     auto facade = std::make_shared<DuplicateFilesOpt>();
     facade->setSearchOption(options.search);
     std::promise<void> ended;
@@ -70,6 +72,7 @@ std::shared_ptr<SimpleTreeNode> search(const Options& options) {
     job.join();
     std::shared_ptr<SimpleTreeNode> root;
     facade->getDuplicateFiles(root);
+    unreadable = facade->unreadableFolders();
     return root;
 }
 
@@ -138,13 +141,16 @@ int runDuplicates(const Arguments& args) {
         reportPathError(options.path, notFolder);
         return kExitTrouble;
     }
-    const auto root = search(options);
+    std::vector<getFileList::Unreadable> unreadable;
+    const auto root = search(options, unreadable);
     if (options.json) {
         printJson(root.get());
     } else {
         printText(root.get());
     }
-    return 0;
+    // As du does: the groups found are printed, what could not be read is named, and the status tells.
+    for (const auto& folder : unreadable) reportPathError(folder.path, folder.error);
+    return unreadable.empty() ? 0 : kExitTrouble;
 }
 
 }  // namespace mm::cli

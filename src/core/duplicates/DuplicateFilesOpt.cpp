@@ -48,6 +48,11 @@ std::string DuplicateFilesOpt::getCurrentSearchFile() {
     return m_CurrentSearchPath;
 }
 
+std::vector<getFileList::Unreadable> DuplicateFilesOpt::unreadableFolders() const {
+    const auto find = search();
+    return find ? find->unreadableFolders() : std::vector<getFileList::Unreadable>{};
+}
+
 void DuplicateFilesOpt::stopSearch() {
     m_stopRequested.store(true);
     if (const auto find = search()) find->stopSearch();

@@ -28,6 +28,8 @@ class DuplicateFilesOpt {
     void stopSearch();
     // Root "Root" with the bundle groups first, then the file groups; false when nothing was found.
     bool getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root);
+    // The folders the search could not read (once it is over).
+    std::vector<getFileList::Unreadable> unreadableFolders() const;
 
     // Lets tests see every checksum the search computes.
     void setReadObserver(ReadObserver* observer) { m_observer = observer; }

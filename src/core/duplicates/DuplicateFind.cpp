@@ -30,6 +30,7 @@ bool duplicateFind::_searchDuplicateFile() {
     }
     const bool listed =
         !m_Stop.load() && m_fileList->listAtPath(m_path, m_allFileArray, DirectoryArray, m_limittedSize);
+    m_unreadableFolders = m_fileList->unreadableFolders();
     {
         std::lock_guard guard(m_phaseLock);
         m_fileList.reset();
@@ -47,9 +48,9 @@ bool duplicateFind::_searchDuplicateFile() {
 
     m_allFileCount.store(m_allFileArray.size());
     std::vector<uint32_t> groups;
-    FilePhase phase(m_allFileArray,
-                    {m_stopSource.get_token(), m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
-                     m_observer, m_checksumThreads});
+    FilePhase phase(m_allFileArray, {m_stopSource.get_token(), m_iProgress,
+                                     [this](const std::string& path) { setCurrentSearchPath(path); },
+                                     m_observer, m_checksumThreads});
     phase.run(groups);
     m_newFileArray.reserve(groups.size());
     for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray.item(index));

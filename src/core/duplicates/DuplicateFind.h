@@ -29,6 +29,8 @@ class duplicateFind {
     std::optional<std::string> getCurrentSearchPath() const;
 
     void getAllDuplicateFile(std::vector<fileAttrbItem>& out) const;
+    // The folders the last search could not read (after it ended).
+    const std::vector<getFileList::Unreadable>& unreadableFolders() const { return m_unreadableFolders; }
     void getAllAppDuplicateDir(std::vector<AppGroup>& out) const;
 
     // Lets tests see every checksum the search computes.
@@ -48,6 +50,7 @@ class duplicateFind {
     std::atomic<uint64_t> m_iAppProgress{0};
     uint64_t m_limittedSize = 0;
     std::vector<ListedBundle> DirectoryArray;
+    std::vector<getFileList::Unreadable> m_unreadableFolders;
     std::atomic<bool> m_Stop{false};
     std::stop_source m_stopSource;
     bool m_bSearchHiddenFile = true;

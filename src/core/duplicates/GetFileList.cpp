@@ -106,7 +106,8 @@ bool getFileList::listAtPath(const std::string& path, ListedFiles& files, std::v
     const EitherStop stop(freshStop(), m_outerStop);
     if (path.empty()) return false;
     // Below a hidden component nothing is listed when hidden paths are left out.
-    if (!m_bSearchHiddenFile && IsHiddenFile(path)) return platform::directoryReader().openFolder(path, true).valid();
+    if (!m_bSearchHiddenFile && IsHiddenFile(path))
+        return platform::directoryReader().openFolder(path, true).valid();
     ListingWalk walk(*this, ListingWalk::Mode::Listing, limittedSize);
     if (!walk.run(path, true, stop.token())) return false;
     walk.takeListing(files, bundles);
@@ -131,12 +132,18 @@ bool getFileList::getDirectoryAtPath(const std::string& path, std::vector<std::s
     return true;
 }
 
-bool getFileList::getSubpathsOfDirectoryAtPath(std::vector<std::string>& resultArray, const std::string& folder) {
+bool getFileList::getSubpathsOfDirectoryAtPath(std::vector<std::string>& resultArray,
+                                               const std::string& folder) {
     if (folder.empty()) return false;
     ListingWalk walk(*this, ListingWalk::Mode::Raw, 0);
     if (!walk.run(folder, false, freshStop())) return false;
     for (std::string& entry : walk.takeRaw()) resultArray.push_back(std::move(entry));
     return true;
+}
+
+std::vector<getFileList::Unreadable> getFileList::unreadableFolders() const {
+    std::lock_guard guard(m_lock);
+    return m_unreadable;
 }
 
 }  // namespace mm

@@ -46,6 +46,13 @@ class getFileList {
     static bool HasAppDirectory(const std::string& path);
 
     void stopSearch();
+
+    // The folders below the starting one that could not be read, with the reason (errno), as met.
+    struct Unreadable {
+        std::string path;
+        int error;
+    };
+    std::vector<Unreadable> unreadableFolders() const;
     // A stop of the caller's that ends the walk too. A listing clears only its own stop when it starts,
     // so a stop the caller received just before that is not lost.
     void setOuterStop(std::stop_token stop) { m_outerStop = std::move(stop); }
@@ -64,6 +71,7 @@ class getFileList {
     std::stop_source m_stop;
     std::stop_token m_outerStop;
     std::string m_currentPath;
+    std::vector<Unreadable> m_unreadable;
 };
 
 }  // namespace mm

@@ -80,7 +80,8 @@ platform::Descend ListingWalk::addFolder(uint32_t parent, const std::string& pat
 }
 
 void ListingWalk::addFile(uint32_t nodeIndex, const platform::WalkFolder& folder, std::string_view name,
-                          const platform::EntryStat& own, const platform::EntryStat& content, bool throughLink) {
+                          const platform::EntryStat& own, const platform::EntryStat& content,
+                          bool throughLink) {
     Node& node = nodes_[nodeIndex];
     if (node.folder == UINT32_MAX) {
         node.folder = files_.addFolder(folder.path);
@@ -124,7 +125,8 @@ platform::Descend ListingWalk::visitInBundle(Bundle& bundle, const platform::Wal
                                              const platform::WalkEntry& entry) {
     if (bundle.qualified) return {};
     if (!owner_.m_bSearchHiddenFile && hiddenName(entry.name)) return {};
-    if (entry.stat.kind == EntryKind::Folder) return {true, bundleCookie(static_cast<uint32_t>(&bundle - bundles_.data()))};
+    if (entry.stat.kind == EntryKind::Folder)
+        return {true, bundleCookie(static_cast<uint32_t>(&bundle - bundles_.data()))};
     if (entry.stat.size > limit_) bundle.qualified = true;
     return {};
 }
@@ -179,8 +181,12 @@ void ListingWalk::folderListed(const platform::WalkFolder& folder) {
     if (::fstat(folder.fd, &own) == 0 && static_cast<uint64_t>(own.st_size) > limit_) bundle.qualified = true;
 }
 
-void ListingWalk::unreadable(const std::string& path, int, void* cookie) {
-    logLine(format("get contents Of Directory At Path failed%s", path.c_str()));
+void ListingWalk::unreadable(const std::string& path, int error, void* cookie) {
+    logDebug(format("get contents Of Directory At Path failed%s", path.c_str()));  // the caller reports it
+    {
+        std::lock_guard guard(owner_.m_lock);
+        owner_.m_unreadable.push_back({path, error});
+    }
     const auto value = reinterpret_cast<uintptr_t>(cookie);
     if ((value & 3) == 1) nodes_[value >> 2].dropped = true;
 }
@@ -261,10 +267,16 @@ void ListingWalk::keepOnePerIdentity(std::vector<uint32_t>& files, std::vector<u
         order = std::move(kept);
     };
     filter(
-        files, [&](uint32_t i) { return Identity{deviceOf[i], files_[i].inode}; },
+        files,
+        [&](uint32_t i) {
+            return Identity{deviceOf[i], files_[i].inode};
+        },
         [&](uint32_t i) { return files_[i].throughLink; });
     filter(
-        bundles, [&](uint32_t i) { return Identity{bundles_[i].device, bundles_[i].inode}; },
+        bundles,
+        [&](uint32_t i) {
+            return Identity{bundles_[i].device, bundles_[i].inode};
+        },
         [&](uint32_t i) { return bundles_[i].listed.throughLink; });
 }
 

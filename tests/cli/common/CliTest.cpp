@@ -98,14 +98,18 @@ TEST(Cli, AnUnreadableFolderIsReportedAndMakesTheStatusOne) {
     const std::string locked = dir / "tree/locked";
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     const auto check = [&]() -> std::string {
-        for (const std::string command : {"tree-size", "tree"}) {
+        for (const std::string command : {"tree-size", "tree", "duplicates"}) {
             const auto result = runCli({command, tree});
             if (result.exitStatus != 1) return command + ": exit status " + std::to_string(result.exitStatus);
             if (command == "tree-size" && result.out != "1500\t" + tree + "\n")
                 return "printed " + result.out;
-            if (result.out.find(command == "tree" ? "locked" : tree) == std::string::npos)
-                return command + " printed " + result.out;
-            if (result.err != "mac-manager-cli: " + locked + ": Permission denied\n")
+            const std::string shown = command == "tree"         ? "locked"
+                                      : command == "duplicates" ? "0 groups"
+                                                                : tree;
+            if (result.out.find(shown) == std::string::npos) return command + " printed " + result.out;
+            // The duplicate search also writes its own start and end lines before it.
+            if (!result.err.ends_with("mac-manager-cli: " + locked + ": Permission denied\n") ||
+                (command != "duplicates" && result.err.find('\n') + 1 != result.err.size()))
                 return command + " said " + result.err;
         }
         return "";
