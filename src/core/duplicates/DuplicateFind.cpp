@@ -51,8 +51,10 @@ bool duplicateFind::_searchDuplicateFile() {
                     {m_stopSource.get_token(), m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
                      m_observer, m_checksumThreads});
     phase.run(groups);
-    m_newFileArray.reserve(groups.size());
-    for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray.item(index));
+    // The listing becomes the result: only the grouped files stay, in group order.
+    m_allFileArray.select(std::move(groups));
+    m_duplicateFiles = std::move(m_allFileArray);
+    m_allFileArray = ListedFiles();
     return listed;
 }
 
@@ -103,7 +105,8 @@ void duplicateFind::setCurrentSearchPath(const std::string& path) {
 }
 
 void duplicateFind::getAllDuplicateFile(std::vector<fileAttrbItem>& out) const {
-    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+    out.reserve(out.size() + m_duplicateFiles.size());
+    for (size_t at = 0; at < m_duplicateFiles.size(); ++at) out.push_back(m_duplicateFiles.item(at));
 }
 
 void duplicateFind::getAllAppDuplicateDir(std::vector<AppGroup>& out) const {

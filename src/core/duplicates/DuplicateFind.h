@@ -29,6 +29,8 @@ class duplicateFind {
     std::optional<std::string> getCurrentSearchPath() const;
 
     void getAllDuplicateFile(std::vector<fileAttrbItem>& out) const;
+    // The same files, kept compactly: the groups one after another, each as its matches then its pivot.
+    const ListedFiles& duplicateFiles() const { return m_duplicateFiles; }
     void getAllAppDuplicateDir(std::vector<AppGroup>& out) const;
 
     // Lets tests see every checksum the search computes.
@@ -42,7 +44,7 @@ class duplicateFind {
     std::string m_path;
     ListedFiles m_allFileArray;
     std::vector<AppGroup> m_allAppArray;
-    std::vector<fileAttrbItem> m_newFileArray;
+    ListedFiles m_duplicateFiles;
     std::atomic<uint64_t> m_allFileCount{0};
     std::atomic<uint64_t> m_iProgress{0};
     std::atomic<uint64_t> m_iAppProgress{0};
