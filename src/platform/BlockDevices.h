@@ -11,8 +11,9 @@ namespace mm::platform {
 class BlockDevices {
   public:
     virtual ~BlockDevices() = default;
-    // Whether the block device with this number (a file's st_dev) turns; nullopt when it cannot be told
-    // (a network share, a memory file system, a volume of several devices).
+    // Whether the block device with this number turns; nullopt when it cannot be told. The number is the
+    // directory reader's (EntryStat::device: the major number in the high 32 bits, the minor in the low);
+    // nothing is known of a network share, a memory file system or a volume of several devices.
     virtual std::optional<bool> isRotational(uint64_t device) = 0;
     // The device offset, in bytes, where the data of the open file `fd` begins; nullopt when the file
     // system does not say (or the file has no data on the device).

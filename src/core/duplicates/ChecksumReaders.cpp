@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/duplicates/Crc.h"
+#include "platform/BlockDevices.h"
 
 namespace mm {
 
@@ -15,6 +16,8 @@ namespace {
 constexpr size_t kOpenAtOnce = 64;
 // Files at least this large are read first, largest first: reading them is most of the work.
 constexpr uint64_t kLargeFile = 1024 * 1024;
+// Readers waiting on a disk that seeks at once: one streams while the other's data is being summed.
+constexpr unsigned kSeekingStreams = 2;
 
 }  // namespace
 
@@ -27,7 +30,7 @@ unsigned ChecksumReaders::threadCount() {
 }
 
 ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> members, std::vector<uint32_t> starts,
-                                 std::stop_token stop, ReadObserver* observer, unsigned threads)
+                                 std::stop_token stop, ReadObserver* observer, unsigned threads, bool seekingDisk)
     : files_(files),
       members_(std::move(members)),
       starts_(std::move(starts)),
@@ -35,7 +38,8 @@ ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> membe
       observer_(observer),
       groups_(starts_.empty() ? 0 : starts_.size() - 1),
       cursor_(groups_.size(), 0),
-      ownBuffer_(content::makeBuffer()) {
+      ownBuffer_(content::makeBuffer()),
+      gate_(seekingDisk ? std::make_unique<content::DiskGate>(kSeekingStreams) : nullptr) {
     const size_t buckets = groups_.size();
     state_ = std::make_unique<std::atomic<uint8_t>[]>(buckets);
     for (size_t b = 0; b < buckets; ++b) state_[b].store(kIdle, std::memory_order_relaxed);
@@ -92,20 +96,22 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     std::vector<content::Head> heads(count);
     std::vector<uint8_t> headOk(count, 0);
     std::vector<std::string> paths(count);
-    for (size_t at = 0; at < count; ++at) {
+    auto readHead = [&](size_t at) {
+        if (observer_) observer_->onHeadRead(paths[at]);
+        headOk[at] = content::readHead(fds[at].get(), buffer, heads[at], gate_.get());
+    };
+    for (uint32_t at : headOrder(first, count, nullptr)) {
         paths[at] = files_.path(member(at));
         fds[at] = content::open(paths[at], "open file:%s failed", observer_);
         if (fds[at] && keepOpen) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
-            if (observer_) observer_->onHeadRead(paths[at]);
-            headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
+            readHead(at);
             fds[at].reset();
         }
     }
-    for (size_t at = 0; keepOpen && at < count; ++at) {
+    for (uint32_t at : keepOpen ? headOrder(first, count, &fds) : std::vector<uint32_t>()) {
         if (!fds[at]) continue;
-        if (observer_) observer_->onHeadRead(paths[at]);
-        headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
+        readHead(at);
         // A file that ended within its head is known whole already.
         if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
     }
@@ -125,7 +131,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         }
         if (observer_) observer_->onWholeRead(paths[at]);
         uint64_t crc = 0;
-        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_)) return false;
+        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get())) return false;
         files_[member(at)].md5 = crc;
         whole[at] = 1;
         return true;
@@ -173,6 +179,24 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         if (groups[groupAt + 1] == 0) groups.resize(groupAt);
     }
     finish(bucket, kDone);
+}
+
+std::vector<uint32_t> ChecksumReaders::headOrder(uint32_t first, size_t count,
+                                                const std::vector<platform::UniqueFd>* fds) const {
+    std::vector<uint64_t> place(count, UINT64_MAX);
+    if (gate_ && fds != nullptr) {
+        platform::BlockDevices& devices = platform::blockDevices();
+        for (size_t at = 0; at < count; ++at) {
+            if ((*fds)[at]) place[at] = devices.firstExtent((*fds)[at].get()).value_or(UINT64_MAX);
+        }
+    }
+    std::vector<uint32_t> order(count);
+    for (uint32_t at = 0; at < count; ++at) order[at] = at;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (place[a] != place[b]) return place[a] < place[b];
+        return files_[members_[first + a]].inode < files_[members_[first + b]].inode;
+    });
+    return order;
 }
 
 void ChecksumReaders::groupOf(uint32_t bucket, uint32_t pivot, std::vector<uint32_t>& matches) {

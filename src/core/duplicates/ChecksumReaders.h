@@ -8,7 +8,9 @@
 // as the search takes them, so the groups are what comparing pivot after pivot gives.
 //
 // Buckets of large files are read first, largest first; the others in the order of their files' inode
-// numbers, which is roughly their order on the disk, so a cold disk is not sought back and forth.
+// numbers, which is roughly their order on the disk, so a cold disk is not sought back and forth. Within
+// a bucket the heads are read in inode order too, and on a disk that seeks in the order of the files'
+// data on the device where the file system tells it; there at most two readers wait on the disk at once.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,8 +28,9 @@ class ChecksumReaders {
   public:
     // `members`: the files of every bucket, bucket after bucket, each bucket in list order; bucket b is
     // members[starts[b]] to members[starts[b + 1]]. With `threads` 0 every bucket is read when asked for.
+    // `seekingDisk`: the files are on a disk that turns.
     ChecksumReaders(ListedFiles& files, std::vector<uint32_t> members, std::vector<uint32_t> starts,
-                    std::stop_token stop, ReadObserver* observer, unsigned threads);
+                    std::stop_token stop, ReadObserver* observer, unsigned threads, bool seekingDisk = false);
     ~ChecksumReaders();
     ChecksumReaders(const ChecksumReaders&) = delete;
     ChecksumReaders& operator=(const ChecksumReaders&) = delete;
@@ -44,6 +47,8 @@ class ChecksumReaders {
     void work();
     void readBucket(uint32_t bucket, char* buffer);
     void finish(uint32_t bucket, State state);
+    // The members of a bucket (0 to count - 1) in the order their heads are best read in.
+    std::vector<uint32_t> headOrder(uint32_t first, size_t count, const std::vector<platform::UniqueFd>* fds) const;
 
     ListedFiles& files_;
     std::vector<uint32_t> members_;
@@ -57,6 +62,7 @@ class ChecksumReaders {
     std::vector<uint32_t> priority_;
     std::atomic<size_t> nextInPriority_{0};
     std::unique_ptr<char[]> ownBuffer_;
+    std::unique_ptr<content::DiskGate> gate_;  // only on a disk that seeks
 
     std::mutex lock_;
     std::condition_variable bucketDone_;

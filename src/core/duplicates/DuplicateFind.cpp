@@ -2,6 +2,7 @@
 
 #include "core/common/Log.h"
 #include "core/duplicates/FilePhase.h"
+#include "platform/BlockDevices.h"
 #include "platform/DirectoryReader.h"
 
 namespace mm {
@@ -15,6 +16,7 @@ void duplicateFind::searchDuplicateFileAtPath(const std::string& path, uint64_t 
     const auto folder = platform::directoryReader().statPath(path, true);
     if (!folder || !folder->isFolder()) return;
     m_path = path;
+    m_device = folder->device;
     m_limittedSize = limittedSize;
     const bool result = _searchDuplicateFile();
     logLine(format("findDuplicate result:%d", result ? 1 : 0));
@@ -49,7 +51,8 @@ bool duplicateFind::_searchDuplicateFile() {
     std::vector<uint32_t> groups;
     FilePhase phase(m_allFileArray,
                     {m_stopSource.get_token(), m_iProgress, [this](const std::string& path) { setCurrentSearchPath(path); },
-                     m_observer, m_checksumThreads});
+                     m_observer, m_checksumThreads,
+                     platform::blockDevices().isRotational(m_device).value_or(false)});
     phase.run(groups);
     // The listing becomes the result: only the grouped files stay, in group order.
     m_allFileArray.select(std::move(groups));

@@ -42,6 +42,7 @@ class duplicateFind {
     void setCurrentSearchPath(const std::string& path);
 
     std::string m_path;
+    uint64_t m_device = 0;  // of the searched folder
     ListedFiles m_allFileArray;
     std::vector<AppGroup> m_allAppArray;
     ListedFiles m_duplicateFiles;

@@ -41,7 +41,7 @@ void FilePhase::run(std::vector<uint32_t>& groups) {
         starts.push_back(static_cast<uint32_t>(members.size()));
     }
     ChecksumReaders readers(m_files, std::move(members), std::move(starts), m_hooks.stop, m_hooks.observer,
-                            m_hooks.threads);
+                            m_hooks.threads, m_hooks.seekingDisk);
     std::vector<uint8_t> taken(count, 0);
     std::vector<uint32_t> matches;
     uint64_t remaining = count;

@@ -23,6 +23,7 @@ class FilePhase {
         std::function<void(const std::string&)> setCurrentPath;
         ReadObserver* observer = nullptr;
         unsigned threads = 0;
+        bool seekingDisk = false;  // the files are on a disk that turns
     };
 
     FilePhase(ListedFiles& files, Hooks hooks);

@@ -5,7 +5,6 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/sysmacros.h>
 
 #include <fstream>
 #include <mutex>
@@ -46,8 +45,8 @@ class LinuxBlockDevices final : public BlockDevices {
   private:
     // A partition has no queue of its own: its disk's is one folder up.
     std::optional<bool> readRotational(uint64_t device) const {
-        const std::string base = environment().systemPath("/sys/dev/block/") + std::to_string(major(device)) + ":" +
-                                 std::to_string(minor(device));
+        const std::string base = environment().systemPath("/sys/dev/block/") + std::to_string(device >> 32) + ":" +
+                                 std::to_string(device & 0xffffffffu);
         for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
             std::ifstream in(base + queue);
             int value = -1;

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,7 +47,7 @@ TEST_F(BlockDevicesTest, DisksAndTheirPartitionsTellWhetherTheyTurn) {
         {0, 42, std::nullopt},     // no block device at all (a memory or network file system)
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(devices->isRotational(makedev(c.major, c.minor)), c.rotational) << c.major << ":" << c.minor;
+        EXPECT_EQ(devices->isRotational(uint64_t(c.major) << 32 | c.minor), c.rotational) << c.major << ":" << c.minor;
     }
 }
 
