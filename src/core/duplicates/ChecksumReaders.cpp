@@ -21,12 +21,14 @@ constexpr unsigned kSeekingStreams = 2;
 
 }  // namespace
 
-unsigned ChecksumReaders::threadCount() {
+unsigned ChecksumReaders::threadCount(size_t files, uint64_t bytes) {
     cpu_set_t set;
     unsigned cpus = std::thread::hardware_concurrency();
     if (sched_getaffinity(0, sizeof(set), &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    // A reader pays for itself from a few hundred files or some megabytes on.
+    const uint64_t work = files / 256 + bytes / (8 * 1024 * 1024);
     // Past a dozen readers neither a disk nor the checksum gains, and each holds a read buffer.
-    return std::clamp(cpus, 1u, 12u);
+    return static_cast<unsigned>(std::min<uint64_t>({work, std::max(cpus, 1u), 12}));
 }
 
 ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> members, std::vector<uint32_t> starts,
@@ -100,20 +102,34 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         if (observer_) observer_->onHeadRead(paths[at]);
         headOk[at] = content::readHead(fds[at].get(), buffer, heads[at], gate_.get());
     };
-    for (uint32_t at : headOrder(first, count, nullptr)) {
+    // A file that ended within its head, or whose head cannot be read, is done with.
+    auto closeIfDone = [&](size_t at) {
+        if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+    };
+    std::vector<uint32_t> order = headOrder(first, count);
+    for (uint32_t at : order) {
         paths[at] = files_.path(member(at));
         fds[at] = content::open(paths[at], "open file:%s failed", observer_);
-        if (fds[at] && keepOpen) content::adviseHead(fds[at].get());
+        if (fds[at] && keepOpen && !gate_) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
             readHead(at);
             fds[at].reset();
         }
     }
-    for (uint32_t at : keepOpen ? headOrder(first, count, &fds) : std::vector<uint32_t>()) {
-        if (!fds[at]) continue;
-        readHead(at);
-        // A file that ended within its head is known whole already.
-        if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+    if (keepOpen) {
+        // On a disk that seeks, the heads are asked for and read in the order of the device.
+        if (gate_) {
+            alongTheDisk(order, fds);
+            for (uint32_t at : order) {
+                if (fds[at]) content::adviseHead(fds[at].get());
+            }
+        }
+        for (uint32_t at : order) {
+            if (!fds[at]) continue;
+            readHead(at);
+            // A file that ended within its head is known whole already.
+            if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+        }
     }
     for (size_t at = 0; at < count; ++at) {
         if (headOk[at]) files_[member(at)].md5_1k = heads[at].crc;
@@ -181,22 +197,26 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     finish(bucket, kDone);
 }
 
-std::vector<uint32_t> ChecksumReaders::headOrder(uint32_t first, size_t count,
-                                                const std::vector<platform::UniqueFd>* fds) const {
-    std::vector<uint64_t> place(count, UINT64_MAX);
-    if (gate_ && fds != nullptr) {
-        platform::BlockDevices& devices = platform::blockDevices();
-        for (size_t at = 0; at < count; ++at) {
-            if ((*fds)[at]) place[at] = devices.firstExtent((*fds)[at].get()).value_or(UINT64_MAX);
-        }
-    }
+std::vector<uint32_t> ChecksumReaders::headOrder(uint32_t first, size_t count) const {
     std::vector<uint32_t> order(count);
     for (uint32_t at = 0; at < count; ++at) order[at] = at;
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (place[a] != place[b]) return place[a] < place[b];
         return files_[members_[first + a]].inode < files_[members_[first + b]].inode;
     });
     return order;
+}
+
+void ChecksumReaders::alongTheDisk(std::vector<uint32_t>& members, const std::vector<platform::UniqueFd>& fds) {
+    platform::BlockDevices& devices = platform::blockDevices();
+    std::vector<std::pair<uint64_t, uint32_t>> places;
+    places.reserve(members.size());
+    // Where the file system does not tell, the inode order stands.
+    for (uint32_t at : members) {
+        places.emplace_back(fds[at] ? devices.firstExtent(fds[at].get()).value_or(UINT64_MAX) : UINT64_MAX, at);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < places.size(); ++i) members[i] = places[i].second;
 }
 
 void ChecksumReaders::groupOf(uint32_t bucket, uint32_t pivot, std::vector<uint32_t>& matches) {

@@ -9,8 +9,8 @@
 //
 // Buckets of large files are read first, largest first; the others in the order of their files' inode
 // numbers, which is roughly their order on the disk, so a cold disk is not sought back and forth. Within
-// a bucket the heads are read in inode order too, and on a disk that seeks in the order of the files'
-// data on the device where the file system tells it; there at most two readers wait on the disk at once.
+// a bucket the heads are read in inode order too; on a disk that seeks in the order of the files' data on
+// the device where the file system tells it, and at most two readers wait on the disk at once.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,16 +39,19 @@ class ChecksumReaders {
     // bucket here unless a thread has it, then waits for that thread.
     void groupOf(uint32_t bucket, uint32_t pivot, std::vector<uint32_t>& matches);
 
-    // Readers for this machine: one per processor the search may run on, within bounds.
-    static unsigned threadCount();
+    // Readers for `files` files of `bytes` bytes in all on this machine: one per processor the search may
+    // run on, within bounds, and none where starting them costs more than the reading (a small tree).
+    static unsigned threadCount(size_t files, uint64_t bytes);
 
   private:
     enum State : uint8_t { kIdle, kBusy, kDone, kStopped };
     void work();
     void readBucket(uint32_t bucket, char* buffer);
     void finish(uint32_t bucket, State state);
-    // The members of a bucket (0 to count - 1) in the order their heads are best read in.
-    std::vector<uint32_t> headOrder(uint32_t first, size_t count, const std::vector<platform::UniqueFd>* fds) const;
+    // The members of a bucket (0 to count - 1) in inode order.
+    std::vector<uint32_t> headOrder(uint32_t first, size_t count) const;
+    // Puts the members in the order of their data on the device (those it does not tell of keep theirs).
+    static void alongTheDisk(std::vector<uint32_t>& members, const std::vector<platform::UniqueFd>& fds);
 
     ListedFiles& files_;
     std::vector<uint32_t> members_;

@@ -35,7 +35,8 @@ class duplicateFind {
 
     // Lets tests see every checksum the search computes.
     void setReadObserver(ReadObserver* observer) { m_observer = observer; }
-    // Threads computing checksums beside the search thread (0: the search thread does them all).
+    // Threads computing checksums beside the search thread (0: the search thread does them all). Unless
+    // set, as many as the processors and the amount of reading warrant.
     void setChecksumThreads(unsigned threads) { m_checksumThreads = threads; }
 
   private:
@@ -56,7 +57,7 @@ class duplicateFind {
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
     ReadObserver* m_observer = nullptr;
-    unsigned m_checksumThreads = ChecksumReaders::threadCount();
+    std::optional<unsigned> m_checksumThreads;
 
     // The lister and the bundle comparer exist only during their phase; other threads reach them
     // under this lock, so their creation and release never race with a progress poll or a stop.

@@ -48,8 +48,8 @@ uint64_t deviceOf(const std::string& path) {
     return uint64_t(major(info.st_dev)) << 32 | minor(info.st_dev);
 }
 
-// One size bucket whose files lie on a turning disk in the reverse of their inode order: the heads are read
-// along the disk, and the groups, reads and opens are what a search elsewhere gives.
+// One size bucket whose files lie on a turning disk in the reverse of their inode order: the
+// heads are read along the disk, and the groups, reads and opens are what a search elsewhere gives.
 TEST(SeekingDisk, HeadsAreReadInTheOrderOfTheDataOnTheDisk) {
     test::TempTree tree;
     std::vector<std::string> paths;
