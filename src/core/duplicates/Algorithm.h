@@ -2,6 +2,7 @@
 // Content checksums of listed files: the checksum of the first 1024 bytes (the head) and of the whole
 // content, the latter continuing the head's running checksum from the same open file, so a file is opened
 // once and no byte is read twice.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <semaphore>
@@ -46,11 +47,17 @@ struct Head {
 class DiskGate {
   public:
     explicit DiskGate(unsigned streams) : streams_(streams) {}
-    void enter() { streams_.acquire(); }
+    void enter() {
+        entries_.fetch_add(1, std::memory_order_relaxed);
+        streams_.acquire();
+    }
     void leave() { streams_.release(); }
+    // How many reads have gone to the disk so far.
+    uint64_t entries() const { return entries_.load(std::memory_order_relaxed); }
 
   private:
     std::counting_semaphore<64> streams_;
+    std::atomic<uint64_t> entries_{0};
 };
 
 bool readHead(int fd, char* buffer, Head& head, DiskGate* gate = nullptr);

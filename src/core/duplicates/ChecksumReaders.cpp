@@ -93,6 +93,11 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     const size_t count = starts_[bucket + 1] - first;
     auto member = [&](size_t at) { return members_[first + at]; };
     const bool keepOpen = count <= kOpenAtOnce;
+    const uint64_t diskReadsBefore = gate_ ? gate_->entries() : 0;
+    auto end = [&](State state) {
+        if (gate_) diskRead_.store(gate_->entries() != diskReadsBefore, std::memory_order_relaxed);
+        finish(bucket, state);
+    };
 
     std::vector<platform::UniqueFd> fds(count);
     std::vector<content::Head> heads(count);
@@ -118,7 +123,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     }
     if (keepOpen) {
         // On a disk that seeks, the heads are asked for and read in the order of the device.
-        if (gate_) {
+        if (gate_ && diskRead_.load(std::memory_order_relaxed)) {
             alongTheDisk(order, fds);
             for (uint32_t at : order) {
                 if (fds[at]) content::adviseHead(fds[at].get());
@@ -163,7 +168,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     std::vector<uint32_t>& groups = groups_[bucket];
     for (size_t pivot = 0; pivot < count; ++pivot) {
         if (stop_.stop_requested()) {
-            finish(bucket, kStopped);
+            end(kStopped);
             return;
         }
         if (taken[pivot]) continue;
@@ -194,7 +199,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         groups[groupAt + 1] = static_cast<uint32_t>(groups.size() - groupAt - 2);
         if (groups[groupAt + 1] == 0) groups.resize(groupAt);
     }
-    finish(bucket, kDone);
+    end(kDone);
 }
 
 std::vector<uint32_t> ChecksumReaders::headOrder(uint32_t first, size_t count) const {

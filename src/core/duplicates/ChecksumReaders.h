@@ -10,7 +10,8 @@
 // Buckets of large files are read first, largest first; the others in the order of their files' inode
 // numbers, which is roughly their order on the disk, so a cold disk is not sought back and forth. Within
 // a bucket the heads are read in inode order too; on a disk that seeks in the order of the files' data on
-// the device where the file system tells it, and at most two readers wait on the disk at once.
+// the device where the file system tells it (while the disk is being read: once a bucket was found in
+// memory whole, asking costs more than it saves), and at most two readers wait on the disk at once.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -66,6 +67,7 @@ class ChecksumReaders {
     std::atomic<size_t> nextInPriority_{0};
     std::unique_ptr<char[]> ownBuffer_;
     std::unique_ptr<content::DiskGate> gate_;  // only on a disk that seeks
+    std::atomic<bool> diskRead_{true};          // the last bucket read went to the disk
 
     std::mutex lock_;
     std::condition_variable bucketDone_;
