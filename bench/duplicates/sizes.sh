@@ -5,6 +5,7 @@
 #
 #   bench/duplicates/sizes.sh BEFORE_CLI AFTER_CLI [WORK] [SIZES...]
 #
+# PEERS (default "jdupes fdupes rmlint") names the peers to run; the slow ones can be left out on large trees.
 # WORK (default /work/benchdata/dups) holds the trees t100, t10k, t40k, t200k (made when missing) and the
 # outputs; results go to WORK/results.md and WORK/*.json.
 set -euo pipefail
@@ -15,6 +16,7 @@ work=${3:-/work/benchdata/dups}
 shift $(( $# >= 3 ? 3 : $# ))
 if [ $# -gt 0 ]; then sizes=("$@"); else sizes=(100 10k 40k 200k); fi
 mkdir -p "$work"
+read -r -a peers <<< "${PEERS:-jdupes fdupes rmlint}"
 
 make() {  # make NAME ENTRIES MAX_FILE_SIZE
     [ -d "$work/t$1" ] || python3 "$here/../gen_tree.py" "$work/t$1" --entries "$2" --max-file-size "$3" \
@@ -37,10 +39,11 @@ for size in "${sizes[@]}"; do
     fdupes="fdupes -rn $tree > $out/fdupes.txt"
     rmlint="rmlint -T df --hidden -o fdupes:$out/rmlint.txt $tree > /dev/null"
 
-    for run in "$ours_before" "$ours_after" "$jdupes" "$fdupes" "$rmlint"; do bash -c "$run" 2>/dev/null; done
+    for run in "$ours_before" "$ours_after"; do bash -c "$run" 2>/dev/null; done
+    for peer in "${peers[@]}"; do bash -c "${!peer}" 2>/dev/null; done
     python3 "$here/groups.py" json "$out/after.json" > "$out/after.groups"
     python3 "$here/groups.py" json "$out/before.json" > "$out/before.groups"
-    for other in before jdupes fdupes rmlint; do
+    for other in before "${peers[@]}"; do
         file="$out/$other.groups"
         [ "$other" = before ] || python3 "$here/groups.py" fdupes "$out/$other.txt" > "$file"
         cmp -s "$out/after.groups" "$file" || { echo "t$size: $other finds other groups" >&2; exit 1; }
@@ -52,33 +55,33 @@ for size in "${sizes[@]}"; do
     for cores in all 2; do
         pin=""
         [ $cores = all ] || pin="taskset -c 0,1 "
-        hyperfine -N --warmup 1 --runs $runs --export-json "$out/$cores.json" \
-            -n before "${pin}bash -c '$ours_before'" -n after "${pin}bash -c '$ours_after'" \
-            -n jdupes "${pin}bash -c '$jdupes'" -n fdupes "${pin}bash -c '$fdupes'" \
-            -n rmlint "${pin}bash -c '$rmlint'" > /dev/null
+        commands=(-n before "${pin}bash -c '$ours_before'" -n after "${pin}bash -c '$ours_after'")
+        for peer in "${peers[@]}"; do commands+=(-n "$peer" "${pin}bash -c '${!peer}'"); done
+        hyperfine -N --warmup 1 --runs $runs --export-json "$out/$cores.json" "${commands[@]}" > /dev/null
     done
-    for tool in before after jdupes fdupes rmlint; do
+    for tool in before after "${peers[@]}"; do
         case $tool in before) cmd="$before duplicates $tree --json" ;; after) cmd="$after duplicates $tree --json" ;;
             jdupes) cmd="jdupes -r $tree" ;; fdupes) cmd="fdupes -rn $tree" ;;
             rmlint) cmd="rmlint -T df --hidden -o fdupes:/dev/null $tree" ;; esac
         /usr/bin/time -f "%M" $cmd 2>"$out/$tool.rss" >/dev/null || true
     done
-    python3 - "$out" "$size" "$files" "$groups" >> "$results" <<'PY'
+    python3 - "$out" "$size" "$files" "$groups" "${peers[@]}" >> "$results" <<'PY'
 import json, os, sys
-out, size, files, groups = sys.argv[1:]
+out, size, files, groups, *peers = sys.argv[1:]
 def medians(name):
     return {r["command"]: r["median"] for r in json.load(open(os.path.join(out, name + ".json")))["results"]}
-rss = {t: int(open(os.path.join(out, t + ".rss")).read().split()[-1]) / 1024 for t in
-       ["before", "after", "jdupes", "fdupes", "rmlint"]}
+rss = {t: int(open(os.path.join(out, t + ".rss")).read().split()[-1]) / 1024 for t in ["before", "after"] + peers}
+def cell(values, tool, digits):
+    return f"{values[tool]:.{digits}f}" if tool in values else "-"
 for cores in ["all", "2"]:
     m = medians(cores)
-    peer = min(("jdupes", "fdupes", "rmlint"), key=lambda t: m[t])
-    print(f"| {size} ({files} files, {groups} groups) | {cores} | {m['before']:.3f} | {m['after']:.3f} | "
-          f"{m['jdupes']:.3f} | {m['fdupes']:.3f} | {m['rmlint']:.3f} | {m['after'] / m[peer]:.2f} ({peer}) | "
-          f"{m['after'] / m['before']:.2f} |")
-print(f"| {size} peak RSS (MB) | | {rss['before']:.1f} | {rss['after']:.1f} | {rss['jdupes']:.1f} | "
-      f"{rss['fdupes']:.1f} | {rss['rmlint']:.1f} | {rss['after'] / rss['jdupes']:.2f} (jdupes) | "
-      f"{rss['after'] / rss['before']:.2f} |")
+    peer = min(peers, key=lambda t: m[t])
+    cells = " | ".join(cell(m, t, 3) for t in ("jdupes", "fdupes", "rmlint"))
+    print(f"| {size} ({files} files, {groups} groups) | {cores} | {m['before']:.3f} | {m['after']:.3f} | {cells} | "
+          f"{m['after'] / m[peer]:.2f} ({peer}) | {m['after'] / m['before']:.2f} |")
+cells = " | ".join(cell(rss, t, 1) for t in ("jdupes", "fdupes", "rmlint"))
+print(f"| {size} peak RSS (MB) | | {rss['before']:.1f} | {rss['after']:.1f} | {cells} | "
+      f"{rss['after'] / rss['jdupes']:.2f} (jdupes) | {rss['after'] / rss['before']:.2f} |")
 PY
     tail -3 "$results"
 done
