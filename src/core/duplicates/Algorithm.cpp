@@ -22,8 +22,9 @@ constexpr uint64_t kReopenAfter = 0x3FFFFFFF;
 // Reads [offset, offset + size) until full or the end of the file; -1 on a read error. The read bypasses
 // the page cache the way a no-cache descriptor does: pages that were cached already (somebody else's
 // data) are used and stay, while what this read has to bring in from the disk is dropped from the cache
-// right after, so a search over a whole disk pushes nobody's data out of memory.
-ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset) {
+// right after, so a search over a whole disk pushes nobody's data out of memory. Only the reads from the
+// disk pass `gate`.
+ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset, DiskGate* gate) {
     size_t total = 0;
     while (total < size) {
         const off_t at = static_cast<off_t>(offset + total);
@@ -33,7 +34,9 @@ ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset) {
         if (got < 0 && errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL) return -1;
         if (got < 0) {
             // Not in the cache: read it from the disk, and let it go again.
+            if (gate != nullptr) gate->enter();
             got = pread(fd, buffer + total, size - total, at);
+            if (gate != nullptr) gate->leave();
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) return -1;
             if (got > 0) posix_fadvise(fd, at, static_cast<off_t>(got), POSIX_FADV_DONTNEED);
@@ -72,8 +75,8 @@ void adviseHead(int fd) {
     posix_fadvise(fd, 0, static_cast<off_t>(kHeadSize), POSIX_FADV_WILLNEED);
 }
 
-bool readHead(int fd, char* buffer, Head& head) {
-    const ssize_t got = readUncached(fd, buffer, kHeadSize, 0);
+bool readHead(int fd, char* buffer, Head& head, DiskGate* gate) {
+    const ssize_t got = readUncached(fd, buffer, kHeadSize, 0, gate);
     if (got < 0) return false;
     head.crc = crc64Buffer(buffer, static_cast<uint64_t>(got), true, 0);
     head.wholeFile = static_cast<size_t>(got) < kHeadSize;
@@ -81,7 +84,7 @@ bool readHead(int fd, char* buffer, Head& head) {
 }
 
 bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
-              ReadObserver* observer) {
+              ReadObserver* observer, DiskGate* gate) {
     if (head.wholeFile) {
         crc = head.crc;
         return true;
@@ -92,7 +95,7 @@ bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, con
     uint64_t running = head.crc;
     uint64_t readSinceOpen = kHeadSize;
     for (;;) {
-        const ssize_t got = readUncached(fd.get(), buffer, kBufferSize, offset);
+        const ssize_t got = readUncached(fd.get(), buffer, kBufferSize, offset, gate);
         // A file that cannot be read to its end has no checksum and joins no group.
         if (got < 0) return false;
         running = crc64Buffer(buffer, static_cast<uint64_t>(got), false, running);

@@ -2,8 +2,10 @@
 // Content checksums of listed files: the checksum of the first 1024 bytes (the head) and of the whole
 // content, the latter continuing the head's running checksum from the same open file, so a file is opened
 // once and no byte is read twice.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <semaphore>
 #include <string>
 
 #include "core/duplicates/FileAttrbItem.h"
@@ -23,7 +25,9 @@ class ReadObserver {
 
 namespace content {
 
-inline constexpr size_t kBufferSize = 4 * 1024 * 1024;
+// Large enough that a read costs little beside its checksum, small enough that a reader per processor
+// holds little memory.
+inline constexpr size_t kBufferSize = 1024 * 1024;
 inline constexpr size_t kHeadSize = 1024;
 
 // A read buffer of kBufferSize bytes; its pages are only taken as they are read into.
@@ -38,11 +42,29 @@ struct Head {
     uint64_t crc = 0;
     bool wholeFile = false;
 };
-bool readHead(int fd, char* buffer, Head& head);
+// How many readers may wait on the device at once; what is in memory already is read without asking.
+// A disk that seeks serves a couple of streams well and many badly.
+class DiskGate {
+  public:
+    explicit DiskGate(unsigned streams) : streams_(streams) {}
+    void enter() {
+        entries_.fetch_add(1, std::memory_order_relaxed);
+        streams_.acquire();
+    }
+    void leave() { streams_.release(); }
+    // How many reads have gone to the disk so far.
+    uint64_t entries() const { return entries_.load(std::memory_order_relaxed); }
+
+  private:
+    std::counting_semaphore<64> streams_;
+    std::atomic<uint64_t> entries_{0};
+};
+
+bool readHead(int fd, char* buffer, Head& head, DiskGate* gate = nullptr);
 // The whole-content checksum, continuing after the head. The descriptor is renewed every gigabyte
 // (`path` opens it again).
 bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
-              ReadObserver* observer);
+              ReadObserver* observer, DiskGate* gate = nullptr);
 // Tells the system that the head of the file is about to be read (it then fetches several at once).
 void adviseHead(int fd);
 

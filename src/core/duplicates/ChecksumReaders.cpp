@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/duplicates/Crc.h"
+#include "platform/BlockDevices.h"
 
 namespace mm {
 
@@ -15,19 +16,23 @@ namespace {
 constexpr size_t kOpenAtOnce = 64;
 // Files at least this large are read first, largest first: reading them is most of the work.
 constexpr uint64_t kLargeFile = 1024 * 1024;
+// Readers waiting on a disk that seeks at once: one streams while the other's data is being summed.
+constexpr unsigned kSeekingStreams = 2;
 
 }  // namespace
 
-unsigned ChecksumReaders::threadCount() {
+unsigned ChecksumReaders::threadCount(size_t files, uint64_t bytes) {
     cpu_set_t set;
     unsigned cpus = std::thread::hardware_concurrency();
     if (sched_getaffinity(0, sizeof(set), &set) == 0) cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    // A reader pays for itself from a few hundred files or some megabytes on.
+    const uint64_t work = files / 256 + bytes / (8 * 1024 * 1024);
     // Past a dozen readers neither a disk nor the checksum gains, and each holds a read buffer.
-    return std::clamp(cpus, 1u, 12u);
+    return static_cast<unsigned>(std::min<uint64_t>({work, std::max(cpus, 1u), 12}));
 }
 
 ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> members, std::vector<uint32_t> starts,
-                                 std::stop_token stop, ReadObserver* observer, unsigned threads)
+                                 std::stop_token stop, ReadObserver* observer, unsigned threads, bool seekingDisk)
     : files_(files),
       members_(std::move(members)),
       starts_(std::move(starts)),
@@ -35,7 +40,8 @@ ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> membe
       observer_(observer),
       groups_(starts_.empty() ? 0 : starts_.size() - 1),
       cursor_(groups_.size(), 0),
-      ownBuffer_(content::makeBuffer()) {
+      ownBuffer_(content::makeBuffer()),
+      gate_(seekingDisk ? std::make_unique<content::DiskGate>(kSeekingStreams) : nullptr) {
     const size_t buckets = groups_.size();
     state_ = std::make_unique<std::atomic<uint8_t>[]>(buckets);
     for (size_t b = 0; b < buckets; ++b) state_[b].store(kIdle, std::memory_order_relaxed);
@@ -87,27 +93,44 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     const size_t count = starts_[bucket + 1] - first;
     auto member = [&](size_t at) { return members_[first + at]; };
     const bool keepOpen = count <= kOpenAtOnce;
+    const uint64_t diskReadsBefore = gate_ ? gate_->entries() : 0;
+    auto end = [&](State state) {
+        if (gate_) diskRead_.store(gate_->entries() != diskReadsBefore, std::memory_order_relaxed);
+        finish(bucket, state);
+    };
 
     std::vector<platform::UniqueFd> fds(count);
     std::vector<content::Head> heads(count);
     std::vector<uint8_t> headOk(count, 0);
     std::vector<std::string> paths(count);
-    for (size_t at = 0; at < count; ++at) {
+    auto readHead = [&](size_t at) {
+        if (observer_) observer_->onHeadRead(paths[at]);
+        headOk[at] = content::readHead(fds[at].get(), buffer, heads[at], gate_.get());
+    };
+    std::vector<uint32_t> order = headOrder(first, count);
+    for (uint32_t at : order) {
         paths[at] = files_.path(member(at));
         fds[at] = content::open(paths[at], "open file:%s failed", observer_);
-        if (fds[at] && keepOpen) content::adviseHead(fds[at].get());
+        if (fds[at] && keepOpen && !gate_) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
-            if (observer_) observer_->onHeadRead(paths[at]);
-            headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
+            readHead(at);
             fds[at].reset();
         }
     }
-    for (size_t at = 0; keepOpen && at < count; ++at) {
-        if (!fds[at]) continue;
-        if (observer_) observer_->onHeadRead(paths[at]);
-        headOk[at] = content::readHead(fds[at].get(), buffer, heads[at]);
-        // A file that ended within its head is known whole already.
-        if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+    if (keepOpen) {
+        // On a disk that seeks, the heads are asked for and read in the order of the device.
+        if (gate_ && diskRead_.load(std::memory_order_relaxed)) {
+            alongTheDisk(order, fds);
+            for (uint32_t at : order) {
+                if (fds[at]) content::adviseHead(fds[at].get());
+            }
+        }
+        for (uint32_t at : order) {
+            if (!fds[at]) continue;
+            readHead(at);
+            // A file that ended within its head is known whole already.
+            if (!headOk[at] || heads[at].wholeFile) fds[at].reset();
+        }
     }
     for (size_t at = 0; at < count; ++at) {
         if (headOk[at]) files_[member(at)].md5_1k = heads[at].crc;
@@ -125,7 +148,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         }
         if (observer_) observer_->onWholeRead(paths[at]);
         uint64_t crc = 0;
-        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_)) return false;
+        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get())) return false;
         files_[member(at)].md5 = crc;
         whole[at] = 1;
         return true;
@@ -141,7 +164,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     std::vector<uint32_t>& groups = groups_[bucket];
     for (size_t pivot = 0; pivot < count; ++pivot) {
         if (stop_.stop_requested()) {
-            finish(bucket, kStopped);
+            end(kStopped);
             return;
         }
         if (taken[pivot]) continue;
@@ -172,7 +195,29 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         groups[groupAt + 1] = static_cast<uint32_t>(groups.size() - groupAt - 2);
         if (groups[groupAt + 1] == 0) groups.resize(groupAt);
     }
-    finish(bucket, kDone);
+    end(kDone);
+}
+
+std::vector<uint32_t> ChecksumReaders::headOrder(uint32_t first, size_t count) const {
+    std::vector<uint32_t> order(count);
+    for (uint32_t at = 0; at < count; ++at) order[at] = at;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return files_[members_[first + a]].inode < files_[members_[first + b]].inode;
+    });
+    return order;
+}
+
+void ChecksumReaders::alongTheDisk(std::vector<uint32_t>& members, const std::vector<platform::UniqueFd>& fds) {
+    platform::BlockDevices& devices = platform::blockDevices();
+    std::vector<std::pair<uint64_t, uint32_t>> places;
+    places.reserve(members.size());
+    // Where the file system does not tell, the inode order stands.
+    for (uint32_t at : members) {
+        places.emplace_back(fds[at] ? devices.firstExtent(fds[at].get()).value_or(UINT64_MAX) : UINT64_MAX, at);
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < places.size(); ++i) members[i] = places[i].second;
 }
 
 void ChecksumReaders::groupOf(uint32_t bucket, uint32_t pivot, std::vector<uint32_t>& matches) {

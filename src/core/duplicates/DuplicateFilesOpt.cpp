@@ -72,13 +72,11 @@ std::shared_ptr<SimpleTreeNode> DuplicateFilesOpt::groupNode(
 bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root) {
     const auto find = search();
     if (!find) return false;
-    std::vector<fileAttrbItem> files;
+    // The search keeps its result, so asking twice builds the same tree rather than a doubled one.
+    const ListedFiles& files = find->duplicateFiles();
     std::vector<AppGroup> bundles;
-    find->getAllDuplicateFile(files);
     find->getAllAppDuplicateDir(bundles);
     if (files.empty() && bundles.empty()) return false;
-    // Kept as this call's collection, so asking twice builds the same tree rather than a doubled one.
-    m_findArray = std::move(files);
     m_findAppArray = std::move(bundles);
 
     auto tree = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName("Root"), nullptr);
@@ -100,20 +98,22 @@ bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root)
         append(groupNode(std::move(data), std::move(leaves)));
     }
     // File groups are runs of equal checksum; a run shows its second to last entries, then its first.
-    for (size_t start = 0; start < m_findArray.size();) {
+    for (size_t start = 0; start < files.size();) {
         size_t end = start + 1;
-        while (end < m_findArray.size() && m_findArray[end].md5 == m_findArray[start].md5) ++end;
+        while (end < files.size() && files[end].md5 == files[start].md5) ++end;
         std::vector<std::unique_ptr<SimpleNodeData>> leaves;
+        leaves.reserve(end - start);
         for (size_t at = start + 1; at <= end; ++at) {
-            const fileAttrbItem& file = m_findArray[at == end ? start : at];
-            auto leaf = SimpleNodeData::leafDataWithName(file.filePathName);
-            leaf->iconRep = ImageRef::fileIcon(file.filePathName);
-            leaf->fileSize = file.fileSize;
-            leaf->ModificationDate = file.ModificationDate;
+            const size_t index = at == end ? start : at;
+            const ListedFiles::Record& file = files[index];
+            auto leaf = SimpleNodeData::leafDataWithName(files.path(index));
+            leaf->iconRep = ImageRef::fileIcon(leaf->name);
+            leaf->fileSize = file.size;
+            leaf->ModificationDate = files.modified(index);
             leaf->throughLink = file.throughLink;
             leaves.push_back(std::move(leaf));
         }
-        const std::string name(m_findArray[start].fileName());
+        const std::string name(files.name(start));
         auto data = SimpleNodeData::groupDataWithName(name);
         data->extendName = std::string(pathExtension(name));
         data->iconRep = ImageRef::fileTypeIcon(data->extendName);

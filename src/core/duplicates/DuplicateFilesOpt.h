@@ -41,7 +41,6 @@ class DuplicateFilesOpt {
 
     mutable std::mutex m_lock;
     std::shared_ptr<duplicateFind> m_findDuplicate;
-    std::vector<fileAttrbItem> m_findArray;
     std::vector<AppGroup> m_findAppArray;
     std::string m_CurrentSearchPath;
     bool m_bSearchHiddenFile = true;

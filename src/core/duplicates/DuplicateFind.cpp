@@ -2,6 +2,7 @@
 
 #include "core/common/Log.h"
 #include "core/duplicates/FilePhase.h"
+#include "platform/BlockDevices.h"
 #include "platform/DirectoryReader.h"
 
 namespace mm {
@@ -15,6 +16,7 @@ void duplicateFind::searchDuplicateFileAtPath(const std::string& path, uint64_t 
     const auto folder = platform::directoryReader().statPath(path, true);
     if (!folder || !folder->isFolder()) return;
     m_path = path;
+    m_device = folder->device;
     m_limittedSize = limittedSize;
     const bool result = _searchDuplicateFile();
     logLine(format("findDuplicate result:%d", result ? 1 : 0));
@@ -48,12 +50,15 @@ bool duplicateFind::_searchDuplicateFile() {
 
     m_allFileCount.store(m_allFileArray.size());
     std::vector<uint32_t> groups;
-    FilePhase phase(m_allFileArray, {m_stopSource.get_token(), m_iProgress,
-                                     [this](const std::string& path) { setCurrentSearchPath(path); },
-                                     m_observer, m_checksumThreads});
+    FilePhase phase(m_allFileArray,
+                    {m_stopSource.get_token(), m_iProgress,
+                     [this](const std::string& path) { setCurrentSearchPath(path); }, m_observer,
+                     m_checksumThreads, platform::blockDevices().isRotational(m_device).value_or(false)});
     phase.run(groups);
-    m_newFileArray.reserve(groups.size());
-    for (uint32_t index : groups) m_newFileArray.push_back(m_allFileArray.item(index));
+    // The listing becomes the result: only the grouped files stay, in group order.
+    m_allFileArray.select(std::move(groups));
+    m_duplicateFiles = std::move(m_allFileArray);
+    m_allFileArray = ListedFiles();
     return listed;
 }
 
@@ -104,7 +109,8 @@ void duplicateFind::setCurrentSearchPath(const std::string& path) {
 }
 
 void duplicateFind::getAllDuplicateFile(std::vector<fileAttrbItem>& out) const {
-    out.insert(out.end(), m_newFileArray.begin(), m_newFileArray.end());
+    out.reserve(out.size() + m_duplicateFiles.size());
+    for (size_t at = 0; at < m_duplicateFiles.size(); ++at) out.push_back(m_duplicateFiles.item(at));
 }
 
 void duplicateFind::getAllAppDuplicateDir(std::vector<AppGroup>& out) const {

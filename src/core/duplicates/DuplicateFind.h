@@ -31,20 +31,24 @@ class duplicateFind {
     void getAllDuplicateFile(std::vector<fileAttrbItem>& out) const;
     // The folders the last search could not read (after it ended).
     const std::vector<getFileList::Unreadable>& unreadableFolders() const { return m_unreadableFolders; }
+    // The same files, kept compactly: the groups one after another, each as its matches then its pivot.
+    const ListedFiles& duplicateFiles() const { return m_duplicateFiles; }
     void getAllAppDuplicateDir(std::vector<AppGroup>& out) const;
 
     // Lets tests see every checksum the search computes.
     void setReadObserver(ReadObserver* observer) { m_observer = observer; }
-    // Threads computing checksums beside the search thread (0: the search thread does them all).
+    // Threads computing checksums beside the search thread (0: the search thread does them all). Unless
+    // set, as many as the processors and the amount of reading warrant.
     void setChecksumThreads(unsigned threads) { m_checksumThreads = threads; }
 
   private:
     void setCurrentSearchPath(const std::string& path);
 
     std::string m_path;
+    uint64_t m_device = 0;  // of the searched folder
     ListedFiles m_allFileArray;
     std::vector<AppGroup> m_allAppArray;
-    std::vector<fileAttrbItem> m_newFileArray;
+    ListedFiles m_duplicateFiles;
     std::atomic<uint64_t> m_allFileCount{0};
     std::atomic<uint64_t> m_iProgress{0};
     std::atomic<uint64_t> m_iAppProgress{0};
@@ -56,7 +60,7 @@ class duplicateFind {
     bool m_bSearchHiddenFile = true;
     bool m_bSearchSystemDirectory = true;
     ReadObserver* m_observer = nullptr;
-    unsigned m_checksumThreads = ChecksumReaders::threadCount();
+    std::optional<unsigned> m_checksumThreads;
 
     // The lister and the bundle comparer exist only during their phase; other threads reach them
     // under this lock, so their creation and release never race with a progress poll or a stop.

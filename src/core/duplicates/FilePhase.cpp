@@ -22,6 +22,7 @@ void FilePhase::run(std::vector<uint32_t>& groups) {
     std::vector<uint32_t> bucketOf(count, kNoBucket);
     std::vector<uint32_t> members;
     std::vector<uint32_t> starts;
+    uint64_t bytes = 0;
     {
         std::vector<uint32_t> bySize(count);
         std::iota(bySize.begin(), bySize.end(), 0u);
@@ -35,13 +36,15 @@ void FilePhase::run(std::vector<uint32_t>& groups) {
                 starts.push_back(static_cast<uint32_t>(members.size()));
                 for (uint32_t i = at; i < end; ++i) bucketOf[bySize[i]] = static_cast<uint32_t>(starts.size() - 1);
                 members.insert(members.end(), bySize.begin() + at, bySize.begin() + end);
+                bytes += m_files[bySize[at]].size * (end - at);
             }
             at = end;
         }
         starts.push_back(static_cast<uint32_t>(members.size()));
     }
-    ChecksumReaders readers(m_files, std::move(members), std::move(starts), m_hooks.stop, m_hooks.observer,
-                            m_hooks.threads);
+    const unsigned threads = m_hooks.threads.value_or(ChecksumReaders::threadCount(members.size(), bytes));
+    ChecksumReaders readers(m_files, std::move(members), std::move(starts), m_hooks.stop, m_hooks.observer, threads,
+                            m_hooks.seekingDisk);
     std::vector<uint8_t> taken(count, 0);
     std::vector<uint32_t> matches;
     uint64_t remaining = count;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ class FilePhase {
         std::atomic<uint64_t>& progress;
         std::function<void(const std::string&)> setCurrentPath;
         ReadObserver* observer = nullptr;
-        unsigned threads = 0;
+        std::optional<unsigned> threads;  // readers; unset: as the machine and the work warrant
+        bool seekingDisk = false;  // the files are on a disk that turns
     };
 
     FilePhase(ListedFiles& files, Hooks hooks);

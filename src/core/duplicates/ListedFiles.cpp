@@ -44,12 +44,14 @@ std::string ListedFiles::path(size_t index) const {
     return out;
 }
 
+std::chrono::system_clock::time_point ListedFiles::modified(size_t index) const {
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::nanoseconds(records_[index].modified)));
+}
+
 fileAttrbItem ListedFiles::item(size_t index) const {
     const Record& r = records_[index];
-    fileAttrbItem out(path(index), r.size,
-                      std::chrono::system_clock::time_point(
-                          std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                              std::chrono::nanoseconds(r.modified))));
+    fileAttrbItem out(path(index), r.size, modified(index));
     out.md5 = r.md5;
     out.md5_1k = r.md5_1k;
     out.throughLink = r.throughLink;
@@ -84,6 +86,15 @@ void ListedFiles::select(std::vector<uint32_t> order) {
     }
     records_.resize(kept);
     records_.shrink_to_fit();
+    if (kept * 2 < order.size()) {
+        std::string names;
+        for (Record& record : records_) {
+            const std::string_view name = std::string_view(names_).substr(record.nameOffset, record.nameLength);
+            record.nameOffset = static_cast<uint32_t>(names.size());
+            names.append(name);
+        }
+        names_ = std::move(names);
+    }
 }
 
 }  // namespace mm

@@ -38,11 +38,12 @@ class ListedFiles {
     std::string_view folderPath(uint32_t folder) const;
     std::string_view name(size_t index) const;
     std::string path(size_t index) const;
+    std::chrono::system_clock::time_point modified(size_t index) const;
     // The record as the rest of the system knows it.
     fileAttrbItem item(size_t index) const;
 
     // Keeps the records named by `order`, in that order: record `at` becomes the one that was
-    // `order[at]`; the records it does not name are dropped.
+    // `order[at]`; the records it does not name are dropped, and so are their names when that frees much.
     void select(std::vector<uint32_t> order);
 
   private:

@@ -27,17 +27,18 @@ class SimpleNodeData : public TreeNodeData {
     int compareDateR(const TreeNodeData& other) const override;
     std::string description() const override { return name; }
 
+    // Ordered so that a leaf, of which a search may hold millions, packs without holes.
     std::string name;
     ImageRef iconRep;
-    bool isLeaf;
-    bool isExpandable;
-    uint64_t fileSize = 0;
     std::string extendName;
-    bool Mark = false;
+    std::string showSelectNumStr;
+    std::optional<std::chrono::system_clock::time_point> ModificationDate;
+    uint64_t fileSize = 0;
     int32_t selectNum = 0;
     int32_t fileType = 0;
-    std::optional<std::chrono::system_clock::time_point> ModificationDate;
-    std::string showSelectNumStr;
+    bool isLeaf;
+    bool isExpandable;
+    bool Mark = false;
     // A copy the search reached through a link directly inside the searched folder (removing it follows
     // that link, and only that one).
     bool throughLink = false;
