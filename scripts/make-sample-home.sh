@@ -84,6 +84,8 @@ cat >"$root/proc/self/mountinfo" <<MOUNTS
 100 1 8:17 / /Volumes/USB rw,relatime - vfat /dev/sdz1 rw
 MOUNTS
 ln -s "../../home/$user" "$root/Users/$user"
+# The machine's own processor and memory counters, so the monitors show live figures on the sample too.
+for figures in stat meminfo vmstat; do ln -s "/proc/$figures" "$root/proc/$figures"; done
 file "$lib/Mobile Documents/.Trash/doc.pages" 2200
 
 # Xcode junk.
