@@ -59,8 +59,9 @@ class HostStatistics {
     // When the process started, in the kernel's clock ticks since boot; nullopt when there is no such
     // process (a number taken over by another process starts at another time).
     virtual std::optional<uint64_t> processStart(pid_t pid) = 0;
-    // Resident memory of the process and of every process below it, in bytes.
-    virtual uint64_t residentMemory(pid_t pid) = 0;
+    // Resident memory of each process and of every process below it, in bytes, in the order asked (one
+    // look at the process table for them all).
+    virtual std::vector<uint64_t> residentMemory(const std::vector<pid_t>& pids) = 0;
     // Waits up to `timeout` for the process that started at `start` to be gone; answers whether it is.
     virtual bool waitUntilGone(pid_t pid, uint64_t start, std::chrono::milliseconds timeout) = 0;
 };

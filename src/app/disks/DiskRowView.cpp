@@ -86,15 +86,16 @@ DiskRowView::DiskRowView(const mm::disks::VolumeObj& v, const mm::disks::RowButt
         const char* id;
         QString title;
         bool enabled;
-    } specs[] = {
+    } rowButtons[] = {
         {RowAction::Rename, "rename", QString::fromUtf8(kRename), buttons->rename},
         {RowAction::Format, "format", QString::fromUtf8(kFormat), buttons->format},
         {RowAction::Eject, "eject", QString::fromUtf8(kEject), buttons->eject},
         {RowAction::Open, "open", QString::fromUtf8(kOpen), buttons->open},
-        {RowAction::Mount, "mount", QString::fromUtf8(buttons->mountShowsUnmount ? kUnmount : kMount), buttons->mount},
+        {RowAction::Mount, "mount", QString::fromUtf8(buttons->mountShowsUnmount ? kUnmount : kMount),
+         buttons->mount},
         {RowAction::FirstAid, "firstaid", QString::fromUtf8(kFirstAid), buttons->firstAid},
     };
-    for (const auto& s : specs) {
+    for (const auto& s : rowButtons) {
         auto* b = new QPushButton(s.title);
         b->setObjectName(s.id);
         b->setFont(style::regularFont(12));

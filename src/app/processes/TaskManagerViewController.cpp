@@ -127,24 +127,34 @@ void TaskManagerViewController::repeatEvery(dispatch::Duration interval,
 }
 
 void TaskManagerViewController::getAllProcess() {
+    collect(false);
+}
+
+// Reads the running applications off the GUI thread (the process table is read for them); with
+// `onlyWhenCountChanged` (the periodic check) rows are made only when the count rule says so.
+void TaskManagerViewController::collect(bool onlyWhenCountChanged) {
     if (collecting_) return;  // the collection under way finds the same applications
     collecting_ = true;
-    collect_.start([token = receiver_.token(), rows = allApplications_, this](std::stop_token) {
-        auto made = mm::processes::newApplicationRows(platform::workspace().runningApplications(), rows,
-                                                      platform::hostStatistics());
-        dispatch::main(token, [this, made = std::move(made)] {
-            collecting_ = false;
-            // Rows made while a refresh emptied the list are still new to it; numbers already listed stay.
-            for (const auto& row : made) {
-                const bool listed =
-                    std::any_of(allApplications_.begin(), allApplications_.end(),
-                                [&](const TaskManagerInfoRef& r) { return r->pID == row->pID; });
-                if (!listed) allApplications_.push_back(row);
-            }
-            reloadData();
-            changeSelectAllButton();
+    collect_.start(
+        [token = receiver_.token(), rows = allApplications_, onlyWhenCountChanged, this](std::stop_token) {
+            const auto running = platform::workspace().runningApplications();
+            std::vector<TaskManagerInfoRef> made;
+            if (!onlyWhenCountChanged || mm::processes::needsCollecting(running.size(), rows.size()))
+                made = mm::processes::newApplicationRows(running, rows, platform::hostStatistics());
+            dispatch::main(token, [this, made = std::move(made)] {
+                collecting_ = false;
+                // Rows made while a refresh emptied the list are still new to it; numbers already listed
+                // stay.
+                for (const auto& row : made) {
+                    const bool listed =
+                        std::any_of(allApplications_.begin(), allApplications_.end(),
+                                    [&](const TaskManagerInfoRef& r) { return r->pID == row->pID; });
+                    if (!listed) allApplications_.push_back(row);
+                }
+                reloadData();
+                changeSelectAllButton();
+            });
         });
-    });
 }
 
 void TaskManagerViewController::refButtonAction() {
@@ -158,10 +168,7 @@ void TaskManagerViewController::refButtonAction() {
 }
 
 void TaskManagerViewController::checkApp() {
-    if (mm::processes::needsCollecting(platform::workspace().runningApplications().size(),
-                                       allApplications_.size())) {
-        getAllProcess();
-    }
+    collect(true);
 }
 
 void TaskManagerViewController::changeCpuAndMemory() {

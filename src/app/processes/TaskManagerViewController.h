@@ -65,6 +65,7 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
 
   private:
     void buildView();
+    void collect(bool onlyWhenCountChanged);
     void reloadData();
     void repeatEvery(dispatch::Duration interval, void (TaskManagerViewController::*tick)());
     void quitEnded(std::vector<std::pair<TaskManagerInfoRef, mm::processes::QuitOutcome>> outcomes);

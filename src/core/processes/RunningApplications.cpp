@@ -29,9 +29,13 @@ std::vector<TaskManagerInfoRef> newApplicationRows(const std::vector<platform::R
         row->pID = pid;
         row->image = ImageRef::fileIcon(app.path);
         row->startTime = statistics.processStart(app.pid).value_or(0);
-        row->memSize = static_cast<float>(statistics.residentMemory(app.pid));
         made.push_back(std::move(row));
     }
+    std::vector<pid_t> pids;
+    for (const auto& row : made) pids.push_back(row->pID);
+    const auto sizes = statistics.residentMemory(pids);
+    for (size_t i = 0; i < made.size() && i < sizes.size(); ++i)
+        made[i]->memSize = static_cast<float>(sizes[i]);
     return made;
 }
 

@@ -29,10 +29,14 @@ class FakeHostStatistics final : public HostStatistics {
         if (it == starts.end()) return std::nullopt;
         return it->second;
     }
-    uint64_t residentMemory(pid_t pid) override {
+    std::vector<uint64_t> residentMemory(const std::vector<pid_t>& pids) override {
         std::lock_guard guard(lock);
-        auto it = resident.find(pid);
-        return it == resident.end() ? 0 : it->second;
+        std::vector<uint64_t> sizes;
+        for (pid_t pid : pids) {
+            auto it = resident.find(pid);
+            sizes.push_back(it == resident.end() ? 0 : it->second);
+        }
+        return sizes;
     }
 
     bool waitUntilGone(pid_t pid, uint64_t start, std::chrono::milliseconds) override {

@@ -130,8 +130,8 @@ class LinuxHostStatistics final : public HostStatistics {
         return std::strtoull((*fields)[19].c_str(), nullptr, 10);
     }
 
-    uint64_t residentMemory(pid_t pid) override {
-        // The process and everything it started: one pass over the process table for the parents.
+    std::vector<uint64_t> residentMemory(const std::vector<pid_t>& pids) override {
+        // Each process and everything it started: one pass over the process table for the parents.
         std::multimap<pid_t, pid_t> children;
         if (DIR* proc = ::opendir(procPath("").c_str())) {
             while (const dirent* item = ::readdir(proc)) {
@@ -143,6 +143,12 @@ class LinuxHostStatistics final : public HostStatistics {
             ::closedir(proc);
         }
         const long pageSize = ::sysconf(_SC_PAGESIZE);
+        std::vector<uint64_t> sizes;
+        for (pid_t pid : pids) sizes.push_back(treeMemory(pid, children, pageSize > 0 ? pageSize : 4096));
+        return sizes;
+    }
+
+    static uint64_t treeMemory(pid_t pid, const std::multimap<pid_t, pid_t>& children, long pageSize) {
         uint64_t total = 0;
         std::vector<pid_t> pending{pid};
         std::set<pid_t> counted;
@@ -152,8 +158,7 @@ class LinuxHostStatistics final : public HostStatistics {
             if (!counted.insert(next).second) continue;
             std::istringstream statm(readWhole(procPath(std::to_string(next) + "/statm")));
             uint64_t size = 0, resident = 0;
-            if (statm >> size >> resident)
-                total += resident * static_cast<uint64_t>(pageSize > 0 ? pageSize : 4096);
+            if (statm >> size >> resident) total += resident * static_cast<uint64_t>(pageSize);
             const auto range = children.equal_range(next);
             for (auto it = range.first; it != range.second; ++it) pending.push_back(it->second);
         }

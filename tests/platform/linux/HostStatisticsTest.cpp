@@ -65,7 +65,8 @@ TEST_F(HostStatisticsTest, AProcessIsKnownByItsStartTimeAndItsChildrenCountInIts
     EXPECT_FALSE(host->processStart(9));  // only its exit is left
     EXPECT_FALSE(host->processStart(10));
     const long page = ::sysconf(_SC_PAGESIZE);
-    EXPECT_EQ(host->residentMemory(7), 15u * static_cast<uint64_t>(page));
+    EXPECT_EQ(host->residentMemory({7, 8, 10}), (std::vector<uint64_t>{15u * static_cast<uint64_t>(page),
+                                                                       5u * static_cast<uint64_t>(page), 0}));
 }
 
 }  // namespace
