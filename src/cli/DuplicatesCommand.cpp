@@ -1,5 +1,5 @@
 // duplicates PATH [--json] [--no-hidden] [--no-system]: the duplicate finder from a terminal. Searches
-// with the size limit 0 and prints the result tree in its own order (bundle groups first).
+// with the size limit 0 and prints the groups in the order the screen shows them (bundle groups first).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,10 +48,9 @@ bool parse(const Arguments& args, Options& options) {
 }
 
 // Runs the search as a job and waits for its end; on a terminal, shows the progress and the path being
-// examined every tenth of a second meanwhile.
-// The groups, and the folders the search could not read.
-std::shared_ptr<SimpleTreeNode> search(const Options& options,
-                                       std::vector<getFileList::Unreadable>& unreadable) {
+// examined every tenth of a second meanwhile. Returns the ended search, and the folders it could not read.
+std::shared_ptr<DuplicateFilesOpt> search(const Options& options,
+                                          std::vector<getFileList::Unreadable>& unreadable) {
     auto facade = std::make_shared<DuplicateFilesOpt>();
     facade->setSearchOption(options.search);
     std::promise<void> ended;
@@ -70,13 +69,13 @@ std::shared_ptr<SimpleTreeNode> search(const Options& options,
         }
     }
     job.join();
-    std::shared_ptr<SimpleTreeNode> root;
-    facade->getDuplicateFiles(root);
     unreadable = facade->unreadableFolders();
-    return root;
+    return facade;
 }
 
-void printJson(const SimpleTreeNode* root) {
+// The groups are printed as the search hands them over, one at a time: a result tree of every copy
+// would cost several times the search itself on a large tree.
+void printJson(DuplicateFilesOpt& facade) {
     JsonWriter json(stdout);
     json.beginObject();
     json.key("root");
@@ -84,44 +83,38 @@ void printJson(const SimpleTreeNode* root) {
     json.field("name", "Root");
     json.key("children");
     json.beginArray();
-    if (root != nullptr) {
-        for (const auto& group : root->children()) {
-            const SimpleNodeData& data = nodeDataOf(*group);
+    facade.forEachDuplicateGroup([&](const DuplicateGroup& group) {
+        json.beginObject();
+        json.field("name", group.name);
+        json.field("extendName", group.extendName);
+        json.field("fileSize", group.fileSize);
+        json.key("children");
+        json.beginArray();
+        for (const DuplicateGroup::Copy& copy : group.copies) {
             json.beginObject();
-            json.field("name", data.name);
-            json.field("extendName", data.extendName);
-            json.field("fileSize", data.fileSize);
-            json.key("children");
-            json.beginArray();
-            for (const auto& copy : group->children()) {
-                json.beginObject();
-                json.field("name", nodeDataOf(*copy).name);
-                json.field("fileSize", nodeDataOf(*copy).fileSize);
-                json.endObject();
-            }
-            json.endArray();
+            json.field("name", copy.path);
+            json.field("fileSize", copy.size);
             json.endObject();
         }
-    }
+        json.endArray();
+        json.endObject();
+    });
     json.endArray();
     json.endObject();
     json.endObject();
     json.finishLine();
 }
 
-void printText(const SimpleTreeNode* root) {
+void printText(DuplicateFilesOpt& facade) {
     size_t groups = 0;
     size_t copies = 0;
-    if (root != nullptr) {
-        for (const auto& group : root->children()) {
-            const SimpleNodeData& data = nodeDataOf(*group);
-            std::printf("%s [%s] %s\n", data.name.c_str(), data.extendName.c_str(),
-                        CommUti::convertVolSpace(data.fileSize).c_str());
-            for (const auto& copy : group->children()) std::printf("  %s\n", nodeDataOf(*copy).name.c_str());
-            ++groups;
-            copies += static_cast<size_t>(group->numberOfChildren());
-        }
-    }
+    facade.forEachDuplicateGroup([&](const DuplicateGroup& group) {
+        std::printf("%s [%s] %s\n", group.name.c_str(), group.extendName.c_str(),
+                    CommUti::convertVolSpace(group.fileSize).c_str());
+        for (const DuplicateGroup::Copy& copy : group.copies) std::printf("  %s\n", copy.path.c_str());
+        ++groups;
+        copies += group.copies.size();
+    });
     std::printf("%zu groups, %zu files\n", groups, copies);
 }
 
@@ -142,11 +135,11 @@ int runDuplicates(const Arguments& args) {
         return kExitTrouble;
     }
     std::vector<getFileList::Unreadable> unreadable;
-    const auto root = search(options, unreadable);
+    const auto facade = search(options, unreadable);
     if (options.json) {
-        printJson(root.get());
+        printJson(*facade);
     } else {
-        printText(root.get());
+        printText(*facade);
     }
     // As du does: the groups found are printed, what could not be read is named, and the status tells.
     for (const auto& folder : unreadable) reportPathError(folder.path, folder.error);

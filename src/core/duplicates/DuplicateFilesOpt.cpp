@@ -58,69 +58,72 @@ void DuplicateFilesOpt::stopSearch() {
     if (const auto find = search()) find->stopSearch();
 }
 
-std::shared_ptr<SimpleTreeNode> DuplicateFilesOpt::groupNode(
-    std::unique_ptr<SimpleNodeData> data, std::vector<std::unique_ptr<SimpleNodeData>> leaves) {
-    for (const auto& leaf : leaves) data->fileSize += leaf->fileSize;
-    auto group = std::make_shared<SimpleTreeNode>(std::move(data), nullptr);
-    for (auto& leaf : leaves) {
-        group->insertChild(std::make_shared<SimpleTreeNode>(std::move(leaf), nullptr),
-                           static_cast<size_t>(group->numberOfChildren()));
+std::shared_ptr<SimpleTreeNode> DuplicateFilesOpt::groupNode(DuplicateGroup& group) {
+    auto data = SimpleNodeData::groupDataWithName(std::move(group.name));
+    data->iconRep = ImageRef::fileTypeIcon(group.extendName);
+    data->extendName = std::move(group.extendName);
+    data->fileSize = group.fileSize;
+    auto node = std::make_shared<SimpleTreeNode>(std::move(data), nullptr);
+    for (DuplicateGroup::Copy& copy : group.copies) {
+        auto leaf = SimpleNodeData::leafDataWithName(std::move(copy.path));
+        leaf->iconRep = ImageRef::fileIcon(leaf->name);
+        leaf->fileSize = copy.size;
+        leaf->ModificationDate = copy.modified;
+        leaf->throughLink = copy.throughLink;
+        node->insertChild(std::make_shared<SimpleTreeNode>(std::move(leaf), nullptr),
+                          static_cast<size_t>(node->numberOfChildren()));
     }
-    return group;
+    return node;
 }
 
 bool DuplicateFilesOpt::getDuplicateFiles(std::shared_ptr<SimpleTreeNode>& root) {
+    auto tree = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName("Root"), nullptr);
+    const bool found = forEachDuplicateGroup([&](DuplicateGroup& group) {
+        tree->insertChild(groupNode(group), static_cast<size_t>(tree->numberOfChildren()));
+    });
+    if (found) root = std::move(tree);
+    return found;
+}
+
+bool DuplicateFilesOpt::forEachDuplicateGroup(const std::function<void(DuplicateGroup&)>& visit) {
     const auto find = search();
     if (!find) return false;
-    // The search keeps its result, so asking twice builds the same tree rather than a doubled one.
+    // The search keeps its result, so asking twice gives the same groups rather than doubled ones.
     const ListedFiles& files = find->duplicateFiles();
     std::vector<AppGroup> bundles;
     find->getAllAppDuplicateDir(bundles);
     if (files.empty() && bundles.empty()) return false;
     m_findAppArray = std::move(bundles);
 
-    auto tree = std::make_shared<SimpleTreeNode>(SimpleNodeData::groupDataWithName("Root"), nullptr);
-    auto append = [&](const std::shared_ptr<SimpleTreeNode>& group) {
-        tree->insertChild(group, static_cast<size_t>(tree->numberOfChildren()));
+    DuplicateGroup group;
+    auto add = [&](std::string path, uint64_t size, bool throughLink) -> DuplicateGroup::Copy& {
+        group.fileSize += size;
+        return group.copies.emplace_back(DuplicateGroup::Copy{std::move(path), size, std::nullopt, throughLink});
+    };
+    auto begin = [&](std::string name, std::string extendName) {
+        group.name = std::move(name);
+        group.extendName = std::move(extendName);
+        group.fileSize = 0;
+        group.copies.clear();
     };
     for (const AppGroup& bundleGroup : m_findAppArray) {
-        std::vector<std::unique_ptr<SimpleNodeData>> leaves;
-        for (const auto& bundle : bundleGroup) {
-            auto leaf = SimpleNodeData::leafDataWithName(bundle->DirectoryPathName);
-            leaf->iconRep = ImageRef::fileIcon(bundle->DirectoryPathName);
-            leaf->fileSize = bundle->DirectorySize;
-            leaf->throughLink = bundle->throughLink;
-            leaves.push_back(std::move(leaf));
-        }
-        auto data = SimpleNodeData::groupDataWithName(bundleGroup.back()->DirectoryName);
-        data->extendName = "APP";
-        data->iconRep = ImageRef::fileTypeIcon("APP");
-        append(groupNode(std::move(data), std::move(leaves)));
+        begin(bundleGroup.back()->DirectoryName, "APP");
+        for (const auto& bundle : bundleGroup) add(bundle->DirectoryPathName, bundle->DirectorySize, bundle->throughLink);
+        visit(group);
     }
     // File groups are runs of equal checksum; a run shows its second to last entries, then its first.
     for (size_t start = 0; start < files.size();) {
         size_t end = start + 1;
         while (end < files.size() && files[end].md5 == files[start].md5) ++end;
-        std::vector<std::unique_ptr<SimpleNodeData>> leaves;
-        leaves.reserve(end - start);
+        const std::string_view name = files.name(start);
+        begin(std::string(name), std::string(pathExtension(name)));
         for (size_t at = start + 1; at <= end; ++at) {
             const size_t index = at == end ? start : at;
-            const ListedFiles::Record& file = files[index];
-            auto leaf = SimpleNodeData::leafDataWithName(files.path(index));
-            leaf->iconRep = ImageRef::fileIcon(leaf->name);
-            leaf->fileSize = file.size;
-            leaf->ModificationDate = files.modified(index);
-            leaf->throughLink = file.throughLink;
-            leaves.push_back(std::move(leaf));
+            add(files.path(index), files[index].size, files[index].throughLink).modified = files.modified(index);
         }
-        const std::string name(files.name(start));
-        auto data = SimpleNodeData::groupDataWithName(name);
-        data->extendName = std::string(pathExtension(name));
-        data->iconRep = ImageRef::fileTypeIcon(data->extendName);
-        append(groupNode(std::move(data), std::move(leaves)));
+        visit(group);
         start = end;
     }
-    root = std::move(tree);
     return true;
 }
 
