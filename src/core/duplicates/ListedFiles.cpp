@@ -15,10 +15,9 @@ uint32_t ListedFiles::add(uint32_t folder, std::string_view name, uint64_t size,
     record.modified = modified;
     record.inode = inode;
     record.folder = folder;
-    record.nameOffset = static_cast<uint32_t>(names_.size());
+    record.nameOffset = static_cast<uint32_t>(names_.appendRun(name.data(), name.size()));
     record.nameLength = static_cast<uint16_t>(name.size());
     record.throughLink = throughLink;
-    names_.append(name);
     records_.push_back(record);
     return static_cast<uint32_t>(records_.size() - 1);
 }
@@ -30,7 +29,7 @@ std::string_view ListedFiles::folderPath(uint32_t folder) const {
 
 std::string_view ListedFiles::name(size_t index) const {
     const Record& r = records_[index];
-    return std::string_view(names_).substr(r.nameOffset, r.nameLength);
+    return r.nameLength == 0 ? std::string_view() : std::string_view(names_.run(r.nameOffset), r.nameLength);
 }
 
 std::string ListedFiles::path(size_t index) const {
@@ -84,14 +83,13 @@ void ListedFiles::select(std::vector<uint32_t> order) {
             at = from;
         }
     }
-    records_.resize(kept);
-    records_.shrink_to_fit();
+    records_.truncate(kept);
     if (kept * 2 < order.size()) {
-        std::string names;
-        for (Record& record : records_) {
-            const std::string_view name = std::string_view(names_).substr(record.nameOffset, record.nameLength);
-            record.nameOffset = static_cast<uint32_t>(names.size());
-            names.append(name);
+        Blocks<char, 16> names;
+        for (size_t index = 0; index < kept; ++index) {
+            Record& record = records_[index];
+            const std::string_view name = this->name(index);
+            record.nameOffset = static_cast<uint32_t>(names.appendRun(name.data(), name.size()));
         }
         names_ = std::move(names);
     }

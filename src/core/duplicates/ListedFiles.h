@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/duplicates/Blocks.h"
 #include "core/duplicates/FileAttrbItem.h"
 
 namespace mm {
@@ -53,8 +54,8 @@ class ListedFiles {
     };
     std::string folderPaths_;
     std::vector<Folder> folders_;
-    std::string names_;
-    std::vector<Record> records_;
+    Blocks<char, 16> names_;  // a name's bytes are never split between two blocks
+    Blocks<Record, 12> records_;
 };
 
 }  // namespace mm
