@@ -24,9 +24,10 @@ constexpr uint64_t kReopenAfter = 0x3FFFFFFF;
 // data) are used and stay, while what this read has to bring in from the disk is dropped from the cache
 // right after, so a search over a whole disk pushes nobody's data out of memory. Only the reads from the
 // disk pass `gate`.
-ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset, DiskGate* gate) {
+// A short read that reaches `length` ends the read.
+ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset, uint64_t length, DiskGate* gate) {
     size_t total = 0;
-    while (total < size) {
+    while (total < size && (total == 0 || offset + total < length)) {
         const off_t at = static_cast<off_t>(offset + total);
         iovec piece{buffer + total, size - total};
         ssize_t got = preadv2(fd, &piece, 1, at, RWF_NOWAIT);
@@ -59,7 +60,7 @@ std::unique_ptr<char[]> makeBuffer() {
     return std::unique_ptr<char[]>(new char[kBufferSize]);
 }
 
-platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer) {
+platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer, uint64_t* length) {
     if (observer != nullptr) observer->onOpen(path);
     platform::UniqueFd fd(openForReading(path));
     struct stat info;
@@ -68,6 +69,7 @@ platform::UniqueFd open(const std::string& path, const char* failure, ReadObserv
         return {};
     }
     if (!S_ISREG(info.st_mode)) return {};
+    if (length != nullptr) *length = static_cast<uint64_t>(info.st_size);
     return fd;
 }
 
@@ -76,7 +78,7 @@ void adviseHead(int fd) {
 }
 
 bool readHead(int fd, char* buffer, Head& head, DiskGate* gate) {
-    const ssize_t got = readUncached(fd, buffer, kHeadSize, 0, gate);
+    const ssize_t got = readUncached(fd, buffer, kHeadSize, 0, head.length, gate);
     if (got < 0) return false;
     head.crc = crc64Buffer(buffer, static_cast<uint64_t>(got), true, 0);
     head.wholeFile = static_cast<size_t>(got) < kHeadSize;
@@ -89,13 +91,16 @@ bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, con
         crc = head.crc;
         return true;
     }
-    // The rest is read front to back: let the system read ahead as far as it likes.
-    posix_fadvise(fd.get(), static_cast<off_t>(kHeadSize), 0, POSIX_FADV_SEQUENTIAL);
+    // The rest is read front to back: where it takes more than one read, let the system read ahead as far
+    // as it likes.
+    if (head.length > kHeadSize + kBufferSize) {
+        posix_fadvise(fd.get(), static_cast<off_t>(kHeadSize), 0, POSIX_FADV_SEQUENTIAL);
+    }
     uint64_t offset = kHeadSize;
     uint64_t running = head.crc;
     uint64_t readSinceOpen = kHeadSize;
     for (;;) {
-        const ssize_t got = readUncached(fd.get(), buffer, kBufferSize, offset, gate);
+        const ssize_t got = readUncached(fd.get(), buffer, kBufferSize, offset, head.length, gate);
         // A file that cannot be read to its end has no checksum and joins no group.
         if (got < 0) return false;
         running = crc64Buffer(buffer, static_cast<uint64_t>(got), false, running);
@@ -117,27 +122,26 @@ bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, con
 algorithm::algorithm(ReadObserver* observer) : m_buffer(content::makeBuffer()), m_observer(observer) {}
 
 bool algorithm::getMD5_1K(fileAttrbItem& item) {
-    platform::UniqueFd fd = content::open(item.filePathName, "open file:%s failed", m_observer);
+    content::Head head;
+    platform::UniqueFd fd = content::open(item.filePathName, "open file:%s failed", m_observer, &head.length);
     if (!fd) return false;
     if (m_observer != nullptr) m_observer->onHeadRead(item.filePathName);
-    content::Head head;
     if (!content::readHead(fd.get(), m_buffer.get(), head)) return false;
     item.md5_1k = head.crc;
     return true;
 }
 
 bool algorithm::getMD5(fileAttrbItem& item) {
-    platform::UniqueFd fd = content::open(item.filePathName, "open file failed:%s", m_observer);
+    content::Head head;
+    platform::UniqueFd fd = content::open(item.filePathName, "open file failed:%s", m_observer, &head.length);
     if (!fd) return false;
     if (m_observer != nullptr) m_observer->onWholeRead(item.filePathName);
     // An empty file has no checksum. Whether more than the head follows is the opened file's length,
     // not the listed one (a link's own length says nothing of its target's).
-    struct stat info;
-    if (fstat(fd.get(), &info) != 0 || info.st_size == 0) return false;
-    content::Head head;
+    if (head.length == 0) return false;
     if (item.md5_1k != 0) {
         head.crc = item.md5_1k;
-        head.wholeFile = static_cast<uint64_t>(info.st_size) <= kHeadSize;
+        head.wholeFile = head.length <= kHeadSize;
     } else if (!content::readHead(fd.get(), m_buffer.get(), head)) {
         return false;
     }

@@ -34,12 +34,16 @@ inline constexpr size_t kHeadSize = 1024;
 std::unique_ptr<char[]> makeBuffer();
 
 // Opens a regular file for reading (a device or a pipe put in its place is refused); logs `failure`
-// with the path when it cannot.
-platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer);
+// with the path when it cannot. `length`, when given, receives the length of the file opened.
+platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer,
+                        uint64_t* length = nullptr);
 
-// What reading the head left: its running checksum and whether the file ended within it.
+// What reading the head left: its running checksum and whether the file ended within it. `length` is
+// the file's as it was opened: a read that comes up short there is taken for the end of the file
+// without asking again.
 struct Head {
     uint64_t crc = 0;
+    uint64_t length = UINT64_MAX;
     bool wholeFile = false;
 };
 // How many readers may wait on the device at once; what is in memory already is read without asking.

@@ -110,7 +110,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     std::vector<uint32_t> order = headOrder(first, count);
     for (uint32_t at : order) {
         paths[at] = files_.path(member(at));
-        fds[at] = content::open(paths[at], "open file:%s failed", observer_);
+        fds[at] = content::open(paths[at], "open file:%s failed", observer_, &heads[at].length);
         if (fds[at] && keepOpen && !gate_) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
             readHead(at);
@@ -143,7 +143,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         whole[at] = 2;
         if (!headOk[at]) return false;
         if (!fds[at] && !heads[at].wholeFile) {
-            fds[at] = content::open(paths[at], "open file :%s failed", observer_);
+            fds[at] = content::open(paths[at], "open file :%s failed", observer_, &heads[at].length);
             if (!fds[at]) return false;
         }
         if (observer_) observer_->onWholeRead(paths[at]);
