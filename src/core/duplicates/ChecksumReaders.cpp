@@ -148,7 +148,10 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         }
         if (observer_) observer_->onWholeRead(paths[at]);
         uint64_t crc = 0;
-        if (!content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get())) return false;
+        const bool read = content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get());
+        // Read whole, the file is done with: a bucket of thousands must not hold thousands open.
+        fds[at].reset();
+        if (!read) return false;
         files_[member(at)].md5 = crc;
         whole[at] = 1;
         return true;

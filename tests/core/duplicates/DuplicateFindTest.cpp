@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,39 @@ TEST(DuplicateFind, OnlyFilesWithSameSizeAreReadAndEachAtMostOnce) {
         EXPECT_EQ(reads.headsOf(e.path), e.heads) << e.path;
         EXPECT_EQ(reads.wholesOf(e.path), e.wholes) << e.path;
     }
+}
+
+TEST(DuplicateFind, BucketLargerThanTheDescriptorLimitIsReadWhole) {
+    // Hundreds of files of one size, their heads all different, so every pivot is read whole; a few
+    // identical pairs among them. A reader that kept each file open until its whole bucket was done would
+    // run out of descriptors and leave the later pairs unread.
+    test::TempTree tree;
+    auto filled = [](const std::string& text) {
+        std::string out;
+        while (out.size() < 2048) out += text;
+        out.resize(2048);
+        return out;
+    };
+    for (int i = 0; i < 400; ++i)
+        tree.write("d" + std::to_string(i % 9) + "/f" + std::to_string(i), filled("file " + std::to_string(i) + ";"));
+    for (int i = 0; i < 8; ++i) {
+        for (const char* copy : {"/p", "/q"})
+            tree.write("d" + std::to_string(i) + copy + std::to_string(i), filled("pair " + std::to_string(i) + ";"));
+    }
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    rlimit low = was;
+    low.rlim_cur = std::min<rlim_t>(was.rlim_cur, 128);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    for (unsigned threads : {0u, 3u}) {
+        duplicateFind find;
+        find.setChecksumThreads(threads);
+        find.searchDuplicateFileAtPath(tree.root, 0);
+        std::vector<fileAttrbItem> found;
+        find.getAllDuplicateFile(found);
+        EXPECT_EQ(found.size(), 16u) << threads << " readers";
+    }
+    setrlimit(RLIMIT_NOFILE, &was);
 }
 
 TEST(DuplicateFind, UnreadableCopyJoinsNoGroup) {
