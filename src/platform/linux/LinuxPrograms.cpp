@@ -36,7 +36,9 @@ bool isExecutableFile(const std::string& path) {
 std::optional<std::string> lookUp(const std::string& file, const std::optional<std::string>& searchPath) {
     if (file.find('/') != std::string::npos) return file;
     const char* inherited = std::getenv("PATH");
-    std::stringstream folders(searchPath ? *searchPath : inherited ? inherited : "/usr/local/bin:/usr/bin:/bin");
+    std::stringstream folders(searchPath  ? *searchPath
+                              : inherited ? inherited
+                                          : "/usr/local/bin:/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
         const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + file;
@@ -175,7 +177,8 @@ class HostRunningProgram final : public RunningProgram {
     void reap() {
         siginfo_t info{};
         int rc;
-        while ((rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT)) < 0 && errno == EINTR) {
+        while ((rc = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT)) < 0 &&
+               errno == EINTR) {
         }
         std::lock_guard guard(lock_);
         if (reaped_) return;
@@ -215,7 +218,8 @@ class HostRunningProgram final : public RunningProgram {
 
     void signalWake() {
         const uint64_t one = 1;
-        if (wake_) [[maybe_unused]] auto n = ::write(wake_.get(), &one, sizeof one);
+        if (wake_) [[maybe_unused]]
+            auto n = ::write(wake_.get(), &one, sizeof one);
     }
     void clearWake() {
         uint64_t count = 0;
@@ -256,7 +260,8 @@ class HostPrograms final : public Programs {
             case OutputTarget::Null:
                 posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
                 break;
-            case OutputTarget::Inherited: break;
+            case OutputTarget::Inherited:
+                break;
             case OutputTarget::Captured: {
                 int fds[2];
                 if (::pipe2(fds, O_CLOEXEC) != 0) return fail(errno);
@@ -274,7 +279,8 @@ class HostPrograms final : public Programs {
             case ErrorTarget::Null:
                 posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
                 break;
-            case ErrorTarget::Inherited: break;
+            case ErrorTarget::Inherited:
+                break;
             case ErrorTarget::WithOutput:
                 posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
                 break;
