@@ -20,9 +20,10 @@ def disagreements(reference, others):
     wrong = {}
     ref = set(reference)
     for name, lines in others.items():
-        theirs = set(lines)
-        if theirs != ref:
-            wrong[name] = f"{len(theirs - ref)} groups only theirs, {len(ref - theirs)} only the reference's"
+        if lines != reference:
+            theirs = set(lines)
+            wrong[name] = (f"{len(lines)} groups against {len(reference)}: {len(theirs - ref)} only theirs, "
+                           f"{len(ref - theirs)} only the reference's")
     return wrong
 
 

@@ -41,7 +41,7 @@ def peer_cell(row, peer):
     if peer in row["medians"]:
         return seconds(row["medians"][peer])
     if peer in row.get("single", {}):
-        return f"{seconds(row['single'][peer])} (1 run)"
+        return f"{seconds(row['single'][peer])} (checking run)"
     if peer in row.get("stopped", {}):
         return f"> {row['stopped'][peer]:.0f} (stopped)"
     return "-"
@@ -113,8 +113,8 @@ def section(results):
     rows = results["rows"]
     dup_rows = [r for r in rows if r["kind"] == "dups"]
     cpus = results["cpus"]
-    pins = ", ".join(f"{len(v)} cores: `taskset -c {','.join(map(str, v))}`" for k, v in cpus.items()
-                     if len(v) < results["available"])
+    pins = ", ".join(f"{len(v)} {'core' if len(v) == 1 else 'cores'}: `taskset -c {','.join(map(str, v))}`"
+                     for v in cpus.values() if len(v) < results["available"])
     lines = [f"{HEADING} (duplicates, tree-size and tree against their peers)", ""]
     if quick:
         lines += ["**A `--quick` run: small trees and one run of each command; it tries the script, it measures "
@@ -127,20 +127,21 @@ def section(results):
         "Before timing, every finder runs once, pinned like the 7-core rows, writing its groups to a file "
         "under `/usr/bin/time -f %M`: its groups are compared with after's and its peak memory is taken from "
         "that run. A peer whose checking run took over 3× the fastest peer's (and over 2 s) cannot be the "
-        "fastest and is shown with that one run; a checking run is stopped after 20× the fastest finder so "
+        "fastest and is shown with that one run (\"checking run\"); a checking run is stopped after 20× the fastest finder so "
         "far (at least 120 s).",
         "",
         f"- Command: `{results['command']}` ({results.get('seconds', 0) / 60:.0f} min)",
     ]
     for name in ("before", "after"):
         b = builds[name]
-        lines.append(f"- {name.capitalize()}: `{b['cli']}` ({b['type']} build of commit {b['commit']})")
+        lines.append(f"- {name.capitalize()}: `{b['cli']}` ({b['type']} build; source {b['source']} at the time of the run)")
     lines += [
         f"- Machine: {machine['nproc']} cores (`nproc`; {machine['allowed']} allowed to this run), "
         f"{machine['model']}, {machine['memory_gib']} GiB, Linux {machine['kernel']}, trees on {machine['disk']}",
         f"- Load average (1 / 5 / 15 min): {load(results['load_start'])} at the start, "
         f"{load(results.get('load_end', results['load_start']))} at the end",
     ]
+    lines += [f"- {note}" for note in results["notes"]]
     for tree in results["trees"]:
         if "groups" in tree:
             lines.append(f"- Tree {tree['name']}: `{tree['generate']}` — {tree['files']:,} files, "
@@ -161,8 +162,6 @@ def section(results):
         stopped = [f"{p} at {t['name']}" for t in results["trees"] if "groups" in t for p in t["stopped"]]
         if stopped:
             lines.append(f"Not checked (their checking run was stopped): {', '.join(stopped)}.")
-    for note in results["notes"]:
-        lines.append(note)
     lines += ["", *time_table(rows), "", "Every peer (s):", "", *peer_table(rows)]
     if dup_rows:
         per_file = per_file_line(dup_rows)
