@@ -341,6 +341,10 @@ class Bench:
         /usr/bin/time; compares the groups and keeps each one's time and peak memory."""
         place = self.out / ("dups-" + label_of(name))
         place.mkdir(exist_ok=True)
+        # Every file in the page cache first, else the first finders would read from the disk (a cold row or
+        # memory pressure may have left it out) and the later ones from memory.
+        subprocess.run(["find", str(tree), "-type", "f", "-exec", "cat", "{}", "+"], check=True,
+                       stdout=subprocess.DEVNULL)
         seconds, rss, stopped, outputs = {}, {}, {}, {}
         fastest = None
         for tool in ["after", "before"] + self.dup_peers:
