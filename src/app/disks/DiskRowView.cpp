@@ -1,10 +1,8 @@
 #include "app/disks/DiskRowView.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/disks/Texts.h"
@@ -17,14 +15,6 @@ namespace {
 
 QString orUnknown(const std::string& text) {
     return text.empty() ? QString::fromUtf8(kUnknown) : QString::fromStdString(text);
-}
-
-// The volume's picture; the desktop's drive icons where the resources have none of that name.
-QPixmap volumeIcon(const QString& name, bool ejectable) {
-    QPixmap picture = namedPixmap(name);
-    if (!picture.isNull()) return picture;
-    const auto fallback = ejectable ? QStyle::SP_DriveFDIcon : QStyle::SP_DriveHDIcon;
-    return QApplication::style()->standardIcon(fallback).pixmap(32, 32);
 }
 
 }  // namespace
@@ -48,7 +38,7 @@ DiskRowView::DiskRowView(const mm::disks::VolumeObj& v, const mm::disks::RowButt
     auto* line = new QHBoxLayout;
     iconName_ = v.bCanEject ? "ic_disk_out" : v.volumeMountPoint == "/" ? "ic_disk_os" : "ic_disk";
     auto* icon = new QLabel;
-    icon->setPixmap(volumeIcon(iconName_, v.bCanEject));
+    icon->setPixmap(namedPixmap(iconName_));
     icon->setFixedSize(36, 36);
     icon->setScaledContents(true);
     line->addWidget(icon);
