@@ -1,9 +1,10 @@
 #pragma once
-// Starting other programs: the one place that makes child processes. A program is started with an argument
-// vector (no shell sees it unless the caller runs /bin/sh -c itself), its standard input on /dev/null, its
-// standard output captured, sent to a given descriptor, inherited or discarded, and its standard error
-// discarded, inherited or joined to the output. It can be ended from any thread (SIGTERM, then SIGKILL when
-// it lingers), and a signal never reaches another process that took its id after it was reaped.
+// Starting other programs: every child process but the privileged helper's is made here. A program is
+// started with an argument vector (no shell sees it unless the caller runs /bin/sh -c itself), its standard
+// input on /dev/null, its standard output captured, sent to a given descriptor, inherited or discarded, and
+// its standard error discarded, inherited or joined to the output. It can be ended from any thread (SIGTERM,
+// then SIGKILL when it lingers), and a signal never reaches another process that took its id after it was
+// reaped.
 //
 //     ProgramLaunch ls;
 //     ls.file = "/bin/ls";
