@@ -47,7 +47,6 @@ std::string mountedTypeAt(const std::string& path) {
     return {};
 }
 
-
 class LinuxFileFacts final : public FileFacts {
   public:
     bool isImmutable(const std::string& path) override {
