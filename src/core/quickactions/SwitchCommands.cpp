@@ -47,7 +47,7 @@ std::shared_ptr<SwitchCommands> makeHost() {
     return std::make_shared<HostSwitchCommands>();
 }
 
-constinit platform::ServiceSlot<SwitchCommands> gSlot(makeHost);
+constinit platform::ServiceSlot<SwitchCommands> gSlot("switch commands", makeHost);
 
 }  // namespace
 
