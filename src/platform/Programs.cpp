@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Programs> gSlot(hostPrograms);
+constinit ServiceSlot<Programs> gSlot("programs");
 }  // namespace
 
 Programs& programs() {
@@ -13,6 +13,9 @@ Programs& programs() {
 }
 void setPrograms(std::shared_ptr<Programs> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<Programs> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 std::optional<ProgramResult> Programs::run(const ProgramLaunch& launch, std::stop_token stop,

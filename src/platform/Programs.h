@@ -86,9 +86,9 @@ class Programs {
                                      const OutputChunk& onChunk = {});
 };
 
-// The process-wide starter: the host's unless a test installs another (nullptr restores the host's).
+// The process-wide starter: the installed host's unless a test installs another (nullptr restores it).
 Programs& programs();
 void setPrograms(std::shared_ptr<Programs> instance);
-std::shared_ptr<Programs> hostPrograms();
+void installHost(std::shared_ptr<Programs> (*makeHost)());
 
 }  // namespace mm::platform

@@ -18,6 +18,7 @@
 #include "platform/Inhibit.h"
 #include "platform/LoginItems.h"
 #include "platform/MountEvents.h"
+#include "platform/Programs.h"
 #include "platform/SmartSource.h"
 #include "platform/SmcController.h"
 #include "platform/UserDefaults.h"
@@ -41,6 +42,7 @@ std::shared_ptr<HostStatistics> makeHostStatistics();
 std::shared_ptr<IdleInhibitor> hostIdleInhibitor();
 std::shared_ptr<LoginItems> hostLoginItems();
 std::shared_ptr<MountEventSource> hostMountEventSource();
+std::shared_ptr<Programs> hostPrograms();
 std::shared_ptr<SmartSource> hostSmartSource();
 std::shared_ptr<SmcController> makeSmcController();
 std::shared_ptr<UserDefaults> hostUserDefaults();

@@ -15,6 +15,7 @@ void installHostPlatform() {
     installHost(hostIdleInhibitor);
     installHost(hostLoginItems);
     installHost(hostMountEventSource);
+    installHost(hostPrograms);
     installHost(hostSmartSource);
     installHost(makeSmcController);
     installHost(hostUserDefaults);

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "platform/Programs.h"
+#include "platform/linux/HostPlatform.h"
 #include "platform/UniqueFd.h"
 
 extern char** environ;

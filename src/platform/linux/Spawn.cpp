@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/Programs.h"
+#include "platform/linux/HostPlatform.h"
 
 namespace mm::platform::host {
 

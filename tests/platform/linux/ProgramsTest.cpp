@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/UniqueFd.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {
