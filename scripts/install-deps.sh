@@ -12,7 +12,7 @@ packages=(
   libsystemd-dev dbus-daemon libglib2.0-bin gsettings-desktop-schemas
 )
 if [ "${MM_WITH_PEERS:-0}" = 1 ]; then
-  # Standalone tools the benchmarks compare against.
+  # The tools bench/perf_table.py compares against, hyperfine that times them and GNU time for peak memory.
   packages+=(fdupes jdupes rmlint ncdu gdu hyperfine time)
 fi
 missing=()

@@ -5,6 +5,8 @@ different finders can be compared with `cmp`.
     groups.py json FILE     mac-manager-cli duplicates --json (bundle groups become the groups of
                             their files, matched by path inside the bundle)
     groups.py fdupes FILE   fdupes / jdupes / rmlint -o fdupes: paths one a line, groups split by blank lines
+
+bench/perf_table.py imports canonical() to check that every finder agrees before it times them.
 """
 import json
 import os
@@ -44,12 +46,16 @@ def from_fdupes(path):
     return groups
 
 
-def main():
-    kind, path = sys.argv[1], sys.argv[2]
+def canonical(kind, path):
+    """The groups of one finder's output, each one tab-joined line of sorted absolute paths, sorted."""
     groups = from_json(path) if kind == "json" else from_fdupes(path)
-    canonical = sorted(sorted(os.path.abspath(member) for member in group) for group in groups)
-    for group in canonical:
-        print("\t".join(group))
+    return ["\t".join(group) for group in sorted(sorted(os.path.abspath(member) for member in group)
+                                                  for group in groups)]
+
+
+def main():
+    for line in canonical(sys.argv[1], sys.argv[2]):
+        print(line)
 
 
 if __name__ == "__main__":

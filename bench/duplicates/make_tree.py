@@ -3,7 +3,7 @@
 groups of 2-4 identical copies, files of equal size but other content (some with an equal first
 kilobyte), a few files over 100 MB and a few identical application bundles.
 
-    make_tree.py ROOT [--files N] [--seed S]
+    make_tree.py ROOT [--files N] [--seed S] [--big-scale F]
 
 The same arguments always give the same tree."""
 import argparse
@@ -65,6 +65,7 @@ def main():
     parser.add_argument("root")
     parser.add_argument("--files", type=int, default=40000)
     parser.add_argument("--seed", type=int, default=4)
+    parser.add_argument("--big-scale", type=float, default=1.0, help="scale of the four files over 100 MB")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     if os.path.exists(args.root):
@@ -94,10 +95,11 @@ def main():
             serial += 1
     big = os.path.join(args.root, "big")
     os.makedirs(big, exist_ok=True)
-    write_big(os.path.join(big, "video-a.mov"), 150 << 20, 1)
-    write_big(os.path.join(big, "video-a-copy.mov"), 150 << 20, 1)
-    write_big(os.path.join(big, "disk-b.img"), 120 << 20, 2)
-    write_big(os.path.join(big, "disk-c.img"), 120 << 20, 3)      # same size as b, other content
+    video, disk = int(args.big_scale * (150 << 20)), int(args.big_scale * (120 << 20))
+    write_big(os.path.join(big, "video-a.mov"), video, 1)
+    write_big(os.path.join(big, "video-a-copy.mov"), video, 1)
+    write_big(os.path.join(big, "disk-b.img"), disk, 2)
+    write_big(os.path.join(big, "disk-c.img"), disk, 3)      # same size as b, other content
     apps = os.path.join(args.root, "Applications")
     for copy in range(3):
         make_bundle(os.path.join(apps, f"Editor{copy}.app"), 11, 150)

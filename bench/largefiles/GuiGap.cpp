@@ -14,10 +14,12 @@
 #include "app/largefiles/LagFileViewController.h"
 #include "app/shell/QtMainQueue.h"
 #include "core/common/Dispatch.h"
+#include "platform/linux/HostPlatform.h"
 
 using mm::app::largefiles::FileTreeModel;
 
 int main(int argc, char** argv) {
+    mm::platform::installHostPlatform();
     if (argc < 2) {
         std::fprintf(stderr, "usage: largefiles_gui_gap TREE [SHOTS_FOLDER]\n");
         return 2;

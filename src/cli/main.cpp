@@ -10,6 +10,7 @@
 #include "cli/Arguments.h"
 #include "cli/Command.h"
 #include "core/common/Log.h"
+#include "platform/linux/HostPlatform.h"
 
 namespace mm::cli {
 
@@ -196,5 +197,6 @@ int run(const Arguments& all) {
 }  // namespace mm::cli
 
 int main(int argc, char** argv) {
+    mm::platform::installHostPlatform();
     return mm::cli::run(mm::cli::Arguments(argv + 1, argv + argc));
 }

@@ -32,7 +32,6 @@ class AdminAuthority {
 
 AdminAuthority& adminAuthority();
 void setAdminAuthority(std::shared_ptr<AdminAuthority> authority);
-// The host's authority (pkexec and our helper program among the application's resources).
-std::shared_ptr<AdminAuthority> hostAdminAuthority();
+void installHost(std::shared_ptr<AdminAuthority> (*makeHost)());
 
 }  // namespace mm::platform

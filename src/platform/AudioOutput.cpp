@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<AudioOutput> gSlot(makeAudioOutput);
+constinit ServiceSlot<AudioOutput> gSlot("audio output");
 }  // namespace
 
 AudioOutput& audioOutput() {
@@ -13,6 +13,9 @@ AudioOutput& audioOutput() {
 }
 void setAudioOutput(std::shared_ptr<AudioOutput> output) {
     gSlot.set(std::move(output));
+}
+void installHost(std::shared_ptr<AudioOutput> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

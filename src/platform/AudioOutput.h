@@ -29,6 +29,6 @@ class AudioOutput {
 // The process-wide output: the host's unless a test installs another (nullptr restores the host's).
 AudioOutput& audioOutput();
 void setAudioOutput(std::shared_ptr<AudioOutput> output);
-std::shared_ptr<AudioOutput> makeAudioOutput();
+void installHost(std::shared_ptr<AudioOutput> (*makeHost)());
 
 }  // namespace mm::platform

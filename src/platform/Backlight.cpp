@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Backlight> gSlot(makeBacklight);
+constinit ServiceSlot<Backlight> gSlot("backlight");
 }  // namespace
 
 Backlight& backlight() {
@@ -13,6 +13,9 @@ Backlight& backlight() {
 }
 void setBacklight(std::shared_ptr<Backlight> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<Backlight> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

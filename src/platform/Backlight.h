@@ -23,6 +23,6 @@ class Backlight {
 
 Backlight& backlight();
 void setBacklight(std::shared_ptr<Backlight> instance);
-std::shared_ptr<Backlight> makeBacklight();
+void installHost(std::shared_ptr<Backlight> (*makeHost)());
 
 }  // namespace mm::platform

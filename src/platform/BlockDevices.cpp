@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<BlockDevices> gSlot(makeBlockDevices);
+constinit ServiceSlot<BlockDevices> gSlot("block devices");
 }  // namespace
 
 BlockDevices& blockDevices() {
@@ -13,6 +13,9 @@ BlockDevices& blockDevices() {
 }
 void setBlockDevices(std::shared_ptr<BlockDevices> devices) {
     gSlot.set(std::move(devices));
+}
+void installHost(std::shared_ptr<BlockDevices> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

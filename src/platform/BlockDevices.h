@@ -23,6 +23,6 @@ class BlockDevices {
 // The process-wide service: the host's unless a test installs another (nullptr restores the host's).
 BlockDevices& blockDevices();
 void setBlockDevices(std::shared_ptr<BlockDevices> devices);
-std::shared_ptr<BlockDevices> makeBlockDevices();
+void installHost(std::shared_ptr<BlockDevices> (*makeHost)());
 
 }  // namespace mm::platform

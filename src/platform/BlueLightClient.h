@@ -12,7 +12,4 @@ class BlueLightClient {
     virtual bool setEnabled(bool enabled) = 0;
 };
 
-// The host's client; it does nothing (and answers false) where the desktop has no night light.
-std::unique_ptr<BlueLightClient> createBlueLightClient();
-
 }  // namespace mm::platform

@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<BluetoothPower> gSlot(hostBluetoothPower);
+constinit ServiceSlot<BluetoothPower> gSlot("Bluetooth power");
 }
 
 BluetoothPower& bluetoothPower() {
@@ -14,6 +14,10 @@ BluetoothPower& bluetoothPower() {
 
 void setBluetoothPower(std::shared_ptr<BluetoothPower> power) {
     gSlot.set(std::move(power));
+}
+
+void installHost(std::shared_ptr<BluetoothPower> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

@@ -21,6 +21,6 @@ class BluetoothPower {
 // The process-wide service: the host's unless a test installs another (nullptr restores the host's).
 BluetoothPower& bluetoothPower();
 void setBluetoothPower(std::shared_ptr<BluetoothPower> power);
-std::shared_ptr<BluetoothPower> hostBluetoothPower();
+void installHost(std::shared_ptr<BluetoothPower> (*makeHost)());
 
 }  // namespace mm::platform

@@ -1,8 +1,12 @@
 #include "platform/DirectoryReader.h"
 
+#include "platform/ServiceSlot.h"
+
 namespace mm::platform {
 
-std::shared_ptr<DirectoryReader> makeHostDirectoryReader();
+namespace {
+constinit ServiceSlot<DirectoryReader> gSlot("directory reader");
+}  // namespace
 
 std::string WalkEntry::path(const WalkFolder& in) const {
     std::string out;
@@ -14,8 +18,11 @@ std::string WalkEntry::path(const WalkFolder& in) const {
 }
 
 DirectoryReader& directoryReader() {
-    static const std::shared_ptr<DirectoryReader> host = makeHostDirectoryReader();
-    return *host;
+    return gSlot.get();
+}
+
+void installHost(std::shared_ptr<DirectoryReader> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

@@ -164,6 +164,7 @@ class DirectoryReader {
 
 // The host's walker (the one used everywhere; tests walk real temporary trees).
 DirectoryReader& directoryReader();
+void installHost(std::shared_ptr<DirectoryReader> (*makeHost)());
 
 // How many processors this process may run on (at least 1).
 unsigned availableProcessors();

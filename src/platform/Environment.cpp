@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Environment> gSlot(hostEnvironment);
+constinit ServiceSlot<Environment> gSlot("environment");
 }  // namespace
 
 std::string Environment::systemPath(std::string_view absolute) const {
@@ -25,6 +25,9 @@ Environment& environment() {
 }
 void setEnvironment(std::shared_ptr<Environment> env) {
     gSlot.set(std::move(env));
+}
+void installHost(std::shared_ptr<Environment> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

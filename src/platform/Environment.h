@@ -39,6 +39,6 @@ class Environment {
 // The process-wide environment: the host's by default, replaced by tests.
 Environment& environment();
 void setEnvironment(std::shared_ptr<Environment> env);
-std::shared_ptr<Environment> hostEnvironment();
+void installHost(std::shared_ptr<Environment> (*makeHost)());
 
 }  // namespace mm::platform

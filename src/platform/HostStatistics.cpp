@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<HostStatistics> gSlot(makeHostStatistics);
+constinit ServiceSlot<HostStatistics> gSlot("host statistics");
 }  // namespace
 
 HostStatistics& hostStatistics() {
@@ -13,6 +13,9 @@ HostStatistics& hostStatistics() {
 }
 void setHostStatistics(std::shared_ptr<HostStatistics> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<HostStatistics> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

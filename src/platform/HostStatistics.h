@@ -69,6 +69,6 @@ class HostStatistics {
 // The process-wide statistics: the host's unless a test installs another (nullptr restores the host's).
 HostStatistics& hostStatistics();
 void setHostStatistics(std::shared_ptr<HostStatistics> statistics);
-std::shared_ptr<HostStatistics> makeHostStatistics();
+void installHost(std::shared_ptr<HostStatistics> (*makeHost)());
 
 }  // namespace mm::platform

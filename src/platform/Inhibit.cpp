@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<IdleInhibitor> gSlot(hostIdleInhibitor);
+constinit ServiceSlot<IdleInhibitor> gSlot("idle inhibitor");
 }
 
 IdleInhibitor& idleInhibitor() {
@@ -14,6 +14,10 @@ IdleInhibitor& idleInhibitor() {
 
 void setIdleInhibitor(std::shared_ptr<IdleInhibitor> inhibitor) {
     gSlot.set(std::move(inhibitor));
+}
+
+void installHost(std::shared_ptr<IdleInhibitor> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

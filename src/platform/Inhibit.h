@@ -20,6 +20,6 @@ class IdleInhibitor {
 // The process-wide inhibitor: the host's unless a test installs another (nullptr restores the host's).
 IdleInhibitor& idleInhibitor();
 void setIdleInhibitor(std::shared_ptr<IdleInhibitor> inhibitor);
-std::shared_ptr<IdleInhibitor> hostIdleInhibitor();
+void installHost(std::shared_ptr<IdleInhibitor> (*makeHost)());
 
 }  // namespace mm::platform

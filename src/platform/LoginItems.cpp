@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<LoginItems> gSlot(hostLoginItems);
+constinit ServiceSlot<LoginItems> gSlot("login items");
 }  // namespace
 
 LoginItems& loginItems() {
@@ -13,6 +13,9 @@ LoginItems& loginItems() {
 }
 void setLoginItems(std::shared_ptr<LoginItems> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<LoginItems> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

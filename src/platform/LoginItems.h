@@ -31,6 +31,6 @@ class LoginItems {
 // The process-wide list: the host's unless a test installs another (nullptr restores the host's).
 LoginItems& loginItems();
 void setLoginItems(std::shared_ptr<LoginItems> list);
-std::shared_ptr<LoginItems> hostLoginItems();
+void installHost(std::shared_ptr<LoginItems> (*makeHost)());
 
 }  // namespace mm::platform

@@ -1,25 +1,21 @@
 #include "platform/MountEvents.h"
 
-#include <mutex>
+#include "platform/ServiceSlot.h"
 
 namespace mm::platform {
 
-std::shared_ptr<MountEventSource> hostMountEventSource();
-
 namespace {
-std::mutex gLock;
-std::shared_ptr<MountEventSource> gSource;
+constinit ServiceSlot<MountEventSource> gSlot("mount events");
 }  // namespace
 
 std::shared_ptr<MountEventSource> mountEventSource() {
-    std::lock_guard guard(gLock);
-    if (!gSource) gSource = hostMountEventSource();
-    return gSource;
+    return gSlot.share();
 }
-
 void setMountEventSource(std::shared_ptr<MountEventSource> source) {
-    std::lock_guard guard(gLock);
-    gSource = std::move(source);
+    gSlot.set(std::move(source));
+}
+void installHost(std::shared_ptr<MountEventSource> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

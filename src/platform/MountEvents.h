@@ -23,5 +23,6 @@ class MountEventSource {
 // The process-wide source: the host's unless a test installs another (nullptr restores the host's).
 std::shared_ptr<MountEventSource> mountEventSource();
 void setMountEventSource(std::shared_ptr<MountEventSource> source);
+void installHost(std::shared_ptr<MountEventSource> (*makeHost)());
 
 }  // namespace mm::platform

@@ -19,7 +19,7 @@ std::shared_ptr<Network> offline() {
     return std::make_shared<Offline>();
 }
 
-constinit ServiceSlot<Network> gSlot(offline);
+constinit ServiceSlot<Network> gSlot("network", offline);
 
 }  // namespace
 

@@ -1,25 +1,21 @@
 #include "platform/SmartSource.h"
 
-#include <mutex>
+#include "platform/ServiceSlot.h"
 
 namespace mm::platform {
 
-std::shared_ptr<SmartSource> hostSmartSource();
-
 namespace {
-std::mutex gLock;
-std::shared_ptr<SmartSource> gSource;
+constinit ServiceSlot<SmartSource> gSlot("SMART source");
 }  // namespace
 
 std::shared_ptr<SmartSource> smartSource() {
-    std::lock_guard guard(gLock);
-    if (!gSource) gSource = hostSmartSource();
-    return gSource;
+    return gSlot.share();
 }
-
 void setSmartSource(std::shared_ptr<SmartSource> source) {
-    std::lock_guard guard(gLock);
-    gSource = std::move(source);
+    gSlot.set(std::move(source));
+}
+void installHost(std::shared_ptr<SmartSource> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

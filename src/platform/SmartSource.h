@@ -32,5 +32,6 @@ class SmartSource {
 
 std::shared_ptr<SmartSource> smartSource();
 void setSmartSource(std::shared_ptr<SmartSource> source);
+void installHost(std::shared_ptr<SmartSource> (*makeHost)());
 
 }  // namespace mm::platform

@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<SmcController> gSlot(makeSmcController);
+constinit ServiceSlot<SmcController> gSlot("SMC controller");
 }  // namespace
 
 SmcController& smcController() {
@@ -13,6 +13,9 @@ SmcController& smcController() {
 }
 void setSmcController(std::shared_ptr<SmcController> controller) {
     gSlot.set(std::move(controller));
+}
+void installHost(std::shared_ptr<SmcController> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

@@ -111,6 +111,6 @@ class SmcController {
 // The process-wide controller: the host's unless a test installs another (nullptr restores the host's).
 SmcController& smcController();
 void setSmcController(std::shared_ptr<SmcController> controller);
-std::shared_ptr<SmcController> makeSmcController();
+void installHost(std::shared_ptr<SmcController> (*makeHost)());
 
 }  // namespace mm::platform

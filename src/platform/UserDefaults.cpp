@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<UserDefaults> gSlot(hostUserDefaults);
+constinit ServiceSlot<UserDefaults> gSlot("user defaults");
 }  // namespace
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
@@ -19,6 +19,9 @@ UserDefaults& userDefaults() {
 }
 void setUserDefaults(std::shared_ptr<UserDefaults> defaults) {
     gSlot.set(std::move(defaults));
+}
+void installHost(std::shared_ptr<UserDefaults> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

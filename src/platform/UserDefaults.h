@@ -28,6 +28,6 @@ class UserDefaults {
 // The process-wide defaults: the host's unless a test installs others (nullptr restores the host's).
 UserDefaults& userDefaults();
 void setUserDefaults(std::shared_ptr<UserDefaults> defaults);
-std::shared_ptr<UserDefaults> hostUserDefaults();
+void installHost(std::shared_ptr<UserDefaults> (*makeHost)());
 
 }  // namespace mm::platform

@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Volumes> gSlot(hostVolumes);
+constinit ServiceSlot<Volumes> gSlot("volumes");
 }  // namespace
 
 Volumes& volumes() {
@@ -13,6 +13,9 @@ Volumes& volumes() {
 }
 void setVolumes(std::shared_ptr<Volumes> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<Volumes> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

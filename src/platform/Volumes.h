@@ -31,6 +31,6 @@ class Volumes {
 // The process-wide volume list: the host's unless a test installs another (nullptr restores the host's).
 Volumes& volumes();
 void setVolumes(std::shared_ptr<Volumes> instance);
-std::shared_ptr<Volumes> hostVolumes();
+void installHost(std::shared_ptr<Volumes> (*makeHost)());
 
 }  // namespace mm::platform

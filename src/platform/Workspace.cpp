@@ -5,7 +5,7 @@
 namespace mm::platform {
 
 namespace {
-constinit ServiceSlot<Workspace> gSlot(hostWorkspace);
+constinit ServiceSlot<Workspace> gSlot("workspace");
 }  // namespace
 
 Workspace& workspace() {
@@ -13,6 +13,9 @@ Workspace& workspace() {
 }
 void setWorkspace(std::shared_ptr<Workspace> instance) {
     gSlot.set(std::move(instance));
+}
+void installHost(std::shared_ptr<Workspace> (*makeHost)()) {
+    gSlot.installHost(makeHost);
 }
 
 }  // namespace mm::platform

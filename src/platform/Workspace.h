@@ -28,6 +28,6 @@ class Workspace {
 // The process-wide workspace: the host's unless a test installs another (nullptr restores the host's).
 Workspace& workspace();
 void setWorkspace(std::shared_ptr<Workspace> ws);
-std::shared_ptr<Workspace> hostWorkspace();
+void installHost(std::shared_ptr<Workspace> (*makeHost)());
 
 }  // namespace mm::platform

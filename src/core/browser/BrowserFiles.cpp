@@ -4,7 +4,7 @@
 #include "core/removal/RemoveTree.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Environment.h"
-#include "platform/FileFlags.h"
+#include "platform/FileFacts.h"
 
 namespace mm::browser {
 

@@ -1,8 +1,6 @@
 #include "core/browser/RunningBrowsers.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -10,8 +8,7 @@
 
 #include "core/browser/Texts.h"
 #include "core/common/Log.h"
-
-extern char** environ;
+#include "platform/Programs.h"
 
 namespace mm::browser {
 
@@ -49,13 +46,14 @@ RunningBrowsers runningBrowsersForClean(const std::vector<platform::RunningAppli
 
 namespace {
 
-pid_t doCloseWithPID(pid_t pid) {
-    std::string program = kKillProgram;
-    std::string operand = std::to_string(pid);
-    char* argv[] = {program.data(), operand.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return 0;
-    return child;
+std::unique_ptr<platform::RunningProgram> doCloseWithPID(pid_t pid) {
+    platform::ProgramLaunch launch;
+    launch.file = kKillProgram;
+    launch.arguments = {kKillProgram, std::to_string(pid)};
+    launch.output = platform::OutputTarget::Inherited;
+    launch.errors = platform::ErrorTarget::Inherited;
+    std::string error;
+    return platform::programs().start(launch, &error);
 }
 
 bool exists(pid_t pid) {
@@ -65,16 +63,12 @@ bool exists(pid_t pid) {
 }  // namespace
 
 void ProcessEnder::doAction(const std::vector<pid_t>& pids) {
-    std::vector<pid_t> started;
+    std::vector<std::unique_ptr<platform::RunningProgram>> started;
     for (const pid_t pid : pids) {
         if (pid <= 0) continue;  // kill would read 0 or a negative number as a process group
-        if (const pid_t child = doCloseWithPID(pid)) started.push_back(child);
+        if (auto child = doCloseWithPID(pid)) started.push_back(std::move(child));
     }
-    for (const pid_t child : started) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    for (const auto& child : started) child->wait();
 }
 
 bool ProcessEnder::waitUntilGone(const std::vector<pid_t>& pids, std::chrono::milliseconds limit,
@@ -87,9 +81,10 @@ bool ProcessEnder::waitUntilGone(const std::vector<pid_t>& pids, std::chrono::mi
         for (const pid_t pid : pids) anyLeft = anyLeft || (pid > 0 && exists(pid));
         if (!anyLeft) return true;
         std::unique_lock guard(lock);
-        if (wake.wait_until(guard, stop, std::min(deadline, std::chrono::steady_clock::now() +
-                                                                 std::chrono::milliseconds(50)),
-                            [] { return false; }) ||
+        if (wake.wait_until(
+                guard, stop,
+                std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)),
+                [] { return false; }) ||
             stop.stop_requested() || std::chrono::steady_clock::now() >= deadline)
             return false;
     }

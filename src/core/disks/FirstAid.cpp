@@ -1,16 +1,10 @@
 #include "core/disks/FirstAid.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "core/removal/ToolSearchPath.h"
+#include "platform/Programs.h"
 
 namespace mm::disks {
 
@@ -21,10 +15,14 @@ size_t validSequenceLength(const std::string& s, size_t i) {
     size_t length = 0;
     unsigned min = 0;
     if (c < 0x80) return 1;
-    if ((c >> 5) == 0x6) length = 2, min = 0x80;
-    else if ((c >> 4) == 0xE) length = 3, min = 0x800;
-    else if ((c >> 3) == 0x1E) length = 4, min = 0x10000;
-    else return 0;
+    if ((c >> 5) == 0x6)
+        length = 2, min = 0x80;
+    else if ((c >> 4) == 0xE)
+        length = 3, min = 0x800;
+    else if ((c >> 3) == 0x1E)
+        length = 4, min = 0x10000;
+    else
+        return 0;
     if (i + length > s.size()) return 0;
     unsigned code = c & (0xFF >> (length + 1));
     for (size_t k = 1; k < length; ++k) {
@@ -102,48 +100,25 @@ void FirstAid::start(bool repair, const std::string& volumeName, const dispatch:
     const std::string path = "/Volumes/" + volumeName + "/";
     const char* verb = repair ? "repairvolume" : "verifyvolume";
     job_.start([this, path, verb](std::stop_token stop) {
-        int fds[2];
         const auto program = findTool("diskutil");
-        if (!program || ::pipe2(fds, O_CLOEXEC) != 0) {
+        if (!program) {
             EUTerminated();
             dispatch::main(receiver_, [events = events_] {
                 if (events.finished) events.finished(false, "diskutil was not found");
             });
             return;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        const char* argv[] = {"diskutil", verb, path.c_str(), nullptr};
-        ToolEnvironment environment;
-        pid_t pid = 0;
-        const bool started = ::posix_spawn(&pid, program->c_str(), &actions, nullptr, const_cast<char**>(argv),
-                                           environment.get()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string output;
-        if (started) {
-            // Quitting the application ends the tool; its output then ends too.
-            std::stop_callback terminate(stop, [pid] { ::kill(pid, SIGTERM); });
-            char buffer[4096];
-            while (true) {
-                const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                const std::string chunk = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-                output += chunk;
-                readCompleted(chunk);
-                if (n <= 0) break;
-            }
-        }
-        ::close(fds[0]);
-        int status = 0;
-        bool succeeded = false;
-        if (started) {
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
+        platform::ProgramLaunch launch;
+        launch.file = *program;
+        launch.arguments = {"diskutil", verb, path};
+        launch.searchPath = toolSearchPath();
+        launch.errors = platform::ErrorTarget::WithOutput;
+        // Quitting the application (the job's stop) ends the tool; its output then ends too.
+        const auto result = platform::programs().run(
+            launch, stop, [this](std::string_view chunk) { readCompleted(std::string(chunk)); });
+        if (result) readCompleted({});  // the end of the output
+        const std::string output = result ? result->output : std::string();
+        const bool succeeded = result && result->exitStatus == 0;
         EUTerminated();
         dispatch::main(receiver_, [events = events_, succeeded, error = lastErrorLine(output)] {
             if (events.finished) events.finished(succeeded, error);

@@ -1,14 +1,11 @@
 #include "core/processes/RunningApplications.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "core/common/Log.h"
-
-extern char** environ;
+#include "platform/Programs.h"
 
 namespace mm::processes {
 
@@ -56,17 +53,14 @@ std::string temperatureText(int degrees) {
 }
 
 int runAndWait(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t child = 0;
-    if (args.size() < 2 || ::posix_spawn(&child, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (argv.empty()) return -1;
+    platform::ProgramLaunch launch;
+    launch.file = argv[0];
+    launch.arguments = argv;
+    launch.output = platform::OutputTarget::Inherited;
+    launch.errors = platform::ErrorTarget::Inherited;
+    const auto result = platform::programs().run(launch);
+    return result ? result->exitStatus : -1;
 }
 
 QuitOutcome forceQuit(const TaskManagerInfo& row, const CommandRun& run,

@@ -8,8 +8,7 @@
 namespace mm {
 
 AsMDeleteExecutor::~AsMDeleteExecutor() {
-    stop_ = true;
-    waitUntilDone();
+    job_.stop();
     freeAuthorization();
 }
 
@@ -17,19 +16,24 @@ void AsMDeleteExecutor::setDelegate(AsMDeleteExecutorDelegate* delegate) {
     _delegate = delegate;
 }
 
-void AsMDeleteExecutor::executeDelete(std::vector<AsMDeleteItemRef> items) {
-    waitUntilDone();
-    trashFiles = std::move(items);
-    worker_ = std::thread([this] {
-        for (const auto& item : trashFiles) {
-            if (stop_) break;
+Job::Body AsMDeleteExecutor::removal(std::vector<AsMDeleteItemRef> items) {
+    return [this, items = std::move(items)](std::stop_token stop) {
+        for (const auto& item : items) {
+            if (stop.stop_requested()) return;
             removeTrahFile(item);
         }
-    });
+    };
 }
 
-void AsMDeleteExecutor::waitUntilDone() {
-    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+void AsMDeleteExecutor::executeDelete(std::vector<AsMDeleteItemRef> items) {
+    job_.join();  // the list before is finished, not cut short
+    job_.start(removal(std::move(items)));
+}
+
+void AsMDeleteExecutor::executeDelete(std::vector<AsMDeleteItemRef> items, const dispatch::Receiver& receiver,
+                                      dispatch::Task onEnd) {
+    job_.join();
+    job_.start(removal(std::move(items)), receiver, std::move(onEnd));
 }
 
 bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {

@@ -1,13 +1,14 @@
 #pragma once
-// Removes a list of items on a background thread and reports each one to a delegate, in list order.
+// Removes a list of items on a job of its own and reports each one to a delegate, in list order.
 // Holds its own administrator consent, asked for at most once per executor (until one is obtained).
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/common/Dispatch.h"
+#include "core/common/Job.h"
 #include "platform/AdminAuthority.h"
 
 namespace mm {
@@ -20,7 +21,8 @@ class AsMDeleteItem {
 };
 using AsMDeleteItemRef = std::shared_ptr<const AsMDeleteItem>;
 
-// Callbacks arrive on the executor's thread, exactly one per item; the delegate moves to the main queue.
+// Callbacks arrive on the executor's job, exactly one per item removed or failed; the delegate moves them to
+// the main queue.
 class AsMDeleteExecutorDelegate {
   public:
     virtual ~AsMDeleteExecutorDelegate() = default;
@@ -31,7 +33,8 @@ class AsMDeleteExecutorDelegate {
 class AsMDeleteExecutor {
   public:
     AsMDeleteExecutor() = default;
-    // Waits for the item being removed; items not started yet are left alone. Releases the consent.
+    // Stops after the item being removed and waits for it; items not started yet are left alone. Releases
+    // the consent.
     ~AsMDeleteExecutor();
     AsMDeleteExecutor(const AsMDeleteExecutor&) = delete;
     AsMDeleteExecutor& operator=(const AsMDeleteExecutor&) = delete;
@@ -41,8 +44,13 @@ class AsMDeleteExecutor {
     // Copies the list and removes its items one after another in the background; returns at once.
     // A call made while a list is still being removed waits for that list first.
     void executeDelete(std::vector<AsMDeleteItemRef> items);
-    // Waits until the current list has been reported item by item.
-    void waitUntilDone();
+    // The same, with `onEnd` delivered to `receiver` on the main queue once the list is done or stopped.
+    void executeDelete(std::vector<AsMDeleteItemRef> items, const dispatch::Receiver& receiver,
+                       dispatch::Task onEnd);
+    // The items not started yet are left alone (and not reported); does not wait.
+    void requestStop() { job_.requestStop(); }
+    // Waits until the current list has been reported item by item (or stopped).
+    void waitUntilDone() { job_.join(); }
 
     // Removes one item (ordinary, then as administrator) and reports it; yes when it is gone.
     bool removeTrahFile(const AsMDeleteItemRef& item);
@@ -51,12 +59,12 @@ class AsMDeleteExecutor {
     bool authDeleteAtPath(const std::string& path);
 
   private:
-    std::vector<AsMDeleteItemRef> trashFiles;
+    Job::Body removal(std::vector<AsMDeleteItemRef> items);
+
     std::atomic<AsMDeleteExecutorDelegate*> _delegate{nullptr};
-    std::atomic<bool> stop_{false};
     std::mutex authLock_;
     std::unique_ptr<platform::AdminSession> authorizationRef;
-    std::thread worker_;
+    Job job_;  // last: stopped and joined before the consent and the delegate go
 };
 
 }  // namespace mm

@@ -1,12 +1,9 @@
 #include "core/removal/CommandRunner.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -15,6 +12,8 @@
 #include "core/removal/Texts.h"
 #include "core/removal/ToolSearchPath.h"
 #include "platform/Environment.h"
+#include "platform/Programs.h"
+#include "platform/UniqueFd.h"
 
 namespace mm {
 
@@ -58,24 +57,19 @@ std::string outputPath(const char* fileName) {
     return folder + fileName;
 }
 
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Starts `program` (already looked up) with the tools' search path; answers its exit status.
-int spawnAndWait(const std::string& program, const std::vector<std::string>& args,
-                 posix_spawn_file_actions_t* actions) {
-    std::vector<char*> argv;
-    for (const auto& argument : args) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ToolEnvironment environment;
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), environment.get()) != 0) return -1;
-    return waitForExit(pid);
+// Runs `program` (already looked up) with the tools' search path and its standard error ours; answers its
+// exit status.
+int runWithTools(const std::string& program, std::vector<std::string> arguments,
+                 platform::OutputTarget output, int outputDescriptor = -1) {
+    platform::ProgramLaunch launch;
+    launch.file = program;
+    launch.arguments = std::move(arguments);
+    launch.searchPath = toolSearchPath();
+    launch.output = output;
+    launch.outputDescriptor = outputDescriptor;
+    launch.errors = platform::ErrorTarget::Inherited;
+    const auto result = platform::programs().run(launch);
+    return result ? result->exitStatus : -1;
 }
 
 CommandOutcome runLine(const char* fileName, const char* command) {
@@ -90,7 +84,7 @@ CommandOutcome runLine(const char* fileName, const char* command) {
         logLine(format(removal::texts::kCommandLineTooLong, length, command));
         return {path, -1};
     }
-    return {path, spawnAndWait("/bin/sh", {"sh", "-c", line}, nullptr)};
+    return {path, runWithTools("/bin/sh", {"sh", "-c", line}, platform::OutputTarget::Inherited)};
 }
 
 CommandOutcome runProgram(const char* fileName, const ProgramCommand& command) {
@@ -101,22 +95,23 @@ CommandOutcome runProgram(const char* fileName, const ProgramCommand& command) {
     std::vector<std::string> args{command.program};
     args.insert(args.end(), command.arguments.begin(), command.arguments.end());
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    const int status = spawnAndWait(*program, args, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    return {path, status};
+    const platform::UniqueFd output(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!output) return {path, -1};
+    return {path, runWithTools(*program, std::move(args), platform::OutputTarget::Descriptor, output.get())};
 }
 
 const char* outputFileOf(Runner runner) {
     switch (runner) {
-        case Runner::Exec: return "KwellTray.plist";
-        case Runner::Eraser: return "eraserVolumeTemp.plist";
-        case Runner::Aepair: return "ZentrixRepairTemp.plist";
-        case Runner::ChangeName: return "ZentrixChangeNameTemp.plist";
-        case Runner::Aeraser: return "ReMoveTrashTemp.plist";
+        case Runner::Exec:
+            return "KwellTray.plist";
+        case Runner::Eraser:
+            return "eraserVolumeTemp.plist";
+        case Runner::Aepair:
+            return "ZentrixRepairTemp.plist";
+        case Runner::ChangeName:
+            return "ZentrixChangeNameTemp.plist";
+        case Runner::Aeraser:
+            return "ReMoveTrashTemp.plist";
     }
     return "KwellTray.plist";
 }

@@ -8,8 +8,6 @@
 #include "platform/Environment.h"
 #include "platform/Resources.h"
 
-extern char** environ;
-
 namespace mm {
 
 std::string toolSearchPath() {
@@ -31,15 +29,6 @@ std::optional<std::string> findTool(const std::string& program) {
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return std::nullopt;
-}
-
-ToolEnvironment::ToolEnvironment() {
-    for (char** entry = environ; entry && *entry; ++entry) {
-        if (std::string_view(*entry).rfind("PATH=", 0) != 0) strings_.emplace_back(*entry);
-    }
-    strings_.push_back("PATH=" + toolSearchPath());
-    for (auto& s : strings_) pointers_.push_back(s.data());
-    pointers_.push_back(nullptr);
 }
 
 }  // namespace mm

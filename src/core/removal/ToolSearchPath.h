@@ -4,23 +4,11 @@
 // here see it; the process's own PATH, and so every other program, is left alone.
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace mm {
 
 std::string toolSearchPath();
 // `program` looked up on that path; one with a '/' is taken as it is. nullopt when it is nowhere.
 std::optional<std::string> findTool(const std::string& program);
-
-// The process environment with PATH set to toolSearchPath(), for posix_spawn.
-class ToolEnvironment {
-  public:
-    ToolEnvironment();
-    char** get() { return pointers_.data(); }
-
-  private:
-    std::vector<std::string> strings_;
-    std::vector<char*> pointers_;
-};
 
 }  // namespace mm

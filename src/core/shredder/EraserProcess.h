@@ -2,15 +2,14 @@
 // One run of the erase tool as a child process: its standard output and standard error joined into one
 // pipe that is read to its end (so the tool never blocks on a full pipe), then its exit status. Another
 // thread may end it at any time; once ended, it is never signalled again (its process id may be reused).
-#include <sys/types.h>
-
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/UniqueFd.h"
+#include "platform/Programs.h"
 
 namespace mm::shredder {
 
@@ -19,7 +18,8 @@ class EraserProcess {
     EraserProcess() = default;
     EraserProcess(const EraserProcess&) = delete;
     EraserProcess& operator=(const EraserProcess&) = delete;
-    ~EraserProcess();
+    // Ends a tool still running and waits for it.
+    ~EraserProcess() = default;
 
     // Starts `program` with exactly `arguments` (no shell sees them). False with the reason when it could
     // not be started, or when terminate() came first.
@@ -32,10 +32,8 @@ class EraserProcess {
 
   private:
     std::mutex lock_;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
     bool terminated_ = false;
-    platform::UniqueFd output_;
+    std::unique_ptr<platform::RunningProgram> tool_;
 };
 
 }  // namespace mm::shredder

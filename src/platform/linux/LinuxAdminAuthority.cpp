@@ -15,7 +15,6 @@
 #include <mutex>
 
 #include "platform/Resources.h"
-#include "platform/ServiceSlot.h"
 #include "platform/linux/AdminHelperProtocol.h"
 
 extern char** environ;
@@ -175,18 +174,6 @@ std::shared_ptr<AdminAuthority> hostAdminAuthority() {
     // application happens to have.
     return std::make_shared<LinuxAdminAuthority>(
         std::vector<std::string>{"pkexec", "--disable-internal-agent"}, std::string());
-}
-
-namespace {
-constinit ServiceSlot<AdminAuthority> gAuthority(hostAdminAuthority);
-}  // namespace
-
-AdminAuthority& adminAuthority() {
-    return gAuthority.get();
-}
-
-void setAdminAuthority(std::shared_ptr<AdminAuthority> authority) {
-    gAuthority.set(std::move(authority));
 }
 
 }  // namespace mm::platform

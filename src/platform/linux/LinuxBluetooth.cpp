@@ -29,12 +29,12 @@ constexpr uint64_t kWaitMicroseconds = 200'000;  // how soon a released observer
 std::string defaultAdapter(sd_bus* bus) {
     host::BusError error;
     sd_bus_message* reply = nullptr;
-    if (sd_bus_call_method(bus, kBlueZ, "/org/bluez", "org.freedesktop.DBus.Introspectable", "Introspect",
-                           error.get(), &reply, "") < 0)
+    if (host::sdBus()->call_method(bus, kBlueZ, "/org/bluez", "org.freedesktop.DBus.Introspectable",
+                                   "Introspect", error.get(), &reply, "") < 0)
         return "";
     host::Message owned(reply);
     const char* xml = nullptr;
-    if (sd_bus_message_read(reply, "s", &xml) < 0 || !xml) return "";
+    if (host::sdBus()->message_read(reply, "s", &xml) < 0 || !xml) return "";
     std::vector<std::string> adapters;
     const std::string text = xml;
     static const std::regex node(R"(<node name="(hci[0-9]+)\")");
@@ -82,18 +82,19 @@ bool switchRadios(bool on) {
 int propertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
     auto& changed = *static_cast<std::function<void(bool)>*>(userdata);
     const char* interface = nullptr;
-    if (sd_bus_message_read(message, "s", &interface) < 0 || std::string(interface) != kAdapter) return 0;
-    if (sd_bus_message_enter_container(message, 'a', "{sv}") < 0) return 0;
-    while (sd_bus_message_enter_container(message, 'e', "sv") > 0) {
+    if (host::sdBus()->message_read(message, "s", &interface) < 0 || std::string(interface) != kAdapter)
+        return 0;
+    if (host::sdBus()->message_enter_container(message, 'a', "{sv}") < 0) return 0;
+    while (host::sdBus()->message_enter_container(message, 'e', "sv") > 0) {
         const char* name = nullptr;
-        if (sd_bus_message_read(message, "s", &name) < 0) return 0;
+        if (host::sdBus()->message_read(message, "s", &name) < 0) return 0;
         if (std::string(name) == "Powered") {
             int powered = 0;
-            if (sd_bus_message_read(message, "v", "b", &powered) >= 0) changed(powered != 0);
+            if (host::sdBus()->message_read(message, "v", "b", &powered) >= 0) changed(powered != 0);
             return 0;
         }
-        sd_bus_message_skip(message, "v");
-        sd_bus_message_exit_container(message);
+        host::sdBus()->message_skip(message, "v");
+        host::sdBus()->message_exit_container(message);
     }
     return 0;
 }
@@ -106,8 +107,8 @@ class LinuxBluetoothPower final : public BluetoothPower {
             if (!adapter.empty()) {
                 host::BusError error;
                 int on = 0;
-                if (sd_bus_get_property_trivial(bus.get(), kBlueZ, adapter.c_str(), kAdapter, "Powered",
-                                                error.get(), 'b', &on) >= 0)
+                if (host::sdBus()->get_property_trivial(bus.get(), kBlueZ, adapter.c_str(), kAdapter,
+                                                        "Powered", error.get(), 'b', &on) >= 0)
                     return on != 0;
             }
         }
@@ -121,8 +122,8 @@ class LinuxBluetoothPower final : public BluetoothPower {
             const std::string adapter = defaultAdapter(bus.get());
             if (!adapter.empty()) {
                 host::BusError error;
-                return sd_bus_set_property(bus.get(), kBlueZ, adapter.c_str(), kAdapter, "Powered", error.get(),
-                                           "b", on ? 1 : 0) >= 0;
+                return host::sdBus()->set_property(bus.get(), kBlueZ, adapter.c_str(), kAdapter, "Powered",
+                                                   error.get(), "b", on ? 1 : 0) >= 0;
             }
         }
         return radios().present && switchRadios(on);
@@ -138,13 +139,14 @@ class LinuxBluetoothPower final : public BluetoothPower {
             [callback, subscribed = std::move(subscribed)](std::stop_token stop) mutable {
                 host::Bus bus = host::openBus(true);
                 const bool listening =
-                    bus && sd_bus_match_signal(bus.get(), nullptr, kBlueZ, nullptr, "org.freedesktop.DBus.Properties",
-                                               "PropertiesChanged", propertiesChanged, callback.get()) >= 0;
+                    bus && host::sdBus()->match_signal(bus.get(), nullptr, kBlueZ, nullptr,
+                                                       "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                                       propertiesChanged, callback.get()) >= 0;
                 subscribed.set_value();
                 while (listening && !stop.stop_requested()) {
-                    const int r = sd_bus_process(bus.get(), nullptr);
+                    const int r = host::sdBus()->process(bus.get(), nullptr);
                     if (r < 0) return;
-                    if (r == 0) sd_bus_wait(bus.get(), kWaitMicroseconds);
+                    if (r == 0) host::sdBus()->wait(bus.get(), kWaitMicroseconds);
                 }
             });
         standing.wait();

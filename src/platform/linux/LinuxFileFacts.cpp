@@ -23,24 +23,7 @@ UniqueFd openForFlags(const std::string& path) {
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
-}  // namespace
-
-bool isImmutable(const std::string& path) {
-    UniqueFd fd = openForFlags(path);
-    int flags = 0;
-    return fd && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
-}
-
-bool clearImmutable(const std::string& path) {
-    UniqueFd fd = openForFlags(path);
-    int flags = 0;
-    if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return !isImmutable(path);
-    if (!(flags & FS_IMMUTABLE_FL)) return true;
-    flags &= ~FS_IMMUTABLE_FL;
-    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
-}
-
-std::string fileSystemTypeAt(const std::string& path) {
+std::string mountedTypeAt(const std::string& path) {
     struct statx sx {};
     if (::statx(AT_FDCWD, path.c_str(), AT_NO_AUTOMOUNT, STATX_MNT_ID, &sx) != 0 ||
         !(sx.stx_mask & STATX_MNT_ID)) {
@@ -62,6 +45,32 @@ std::string fileSystemTypeAt(const std::string& path) {
         return type;
     }
     return {};
+}
+
+class LinuxFileFacts final : public FileFacts {
+  public:
+    bool isImmutable(const std::string& path) override {
+        UniqueFd fd = openForFlags(path);
+        int flags = 0;
+        return fd && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
+    }
+
+    bool clearImmutable(const std::string& path) override {
+        UniqueFd fd = openForFlags(path);
+        int flags = 0;
+        if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return true;  // no mark kept here
+        if (!(flags & FS_IMMUTABLE_FL)) return true;
+        flags &= ~FS_IMMUTABLE_FL;
+        return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+    }
+
+    std::string fileSystemTypeAt(const std::string& path) override { return mountedTypeAt(path); }
+};
+
+}  // namespace
+
+std::shared_ptr<FileFacts> hostFileFacts() {
+    return std::make_shared<LinuxFileFacts>();
 }
 
 }  // namespace mm::platform

@@ -41,8 +41,9 @@ class LinuxIdleInhibitor final : public IdleInhibitor {
         if (found == held_.end()) return false;
         if (found->second.screenSaverCookie && session_) {
             host::BusError error;
-            sd_bus_call_method(session_.get(), kScreenSaver, kScreenSaverPath, kScreenSaver, "UnInhibit",
-                               error.get(), nullptr, "u", *found->second.screenSaverCookie);
+            host::sdBus()->call_method(session_.get(), kScreenSaver, kScreenSaverPath, kScreenSaver,
+                                       "UnInhibit", error.get(), nullptr, "u",
+                                       *found->second.screenSaverCookie);
         }
         held_.erase(found);  // a logind inhibit ends as its descriptor is closed
         return true;
@@ -59,12 +60,13 @@ class LinuxIdleInhibitor final : public IdleInhibitor {
         if (!session_) return std::nullopt;
         host::BusError error;
         sd_bus_message* reply = nullptr;
-        if (sd_bus_call_method(session_.get(), kScreenSaver, kScreenSaverPath, kScreenSaver, "Inhibit",
-                               error.get(), &reply, "ss", application.c_str(), reason.c_str()) < 0)
+        if (host::sdBus()->call_method(session_.get(), kScreenSaver, kScreenSaverPath, kScreenSaver,
+                                       "Inhibit", error.get(), &reply, "ss", application.c_str(),
+                                       reason.c_str()) < 0)
             return std::nullopt;
         host::Message owned(reply);
         uint32_t cookie = 0;
-        if (sd_bus_message_read(reply, "u", &cookie) < 0) return std::nullopt;
+        if (host::sdBus()->message_read(reply, "u", &cookie) < 0) return std::nullopt;
         return cookie;
     }
 
@@ -73,13 +75,13 @@ class LinuxIdleInhibitor final : public IdleInhibitor {
         if (!system) return UniqueFd();
         host::BusError error;
         sd_bus_message* reply = nullptr;
-        if (sd_bus_call_method(system.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
-                               "org.freedesktop.login1.Manager", "Inhibit", error.get(), &reply, "ssss", "idle",
-                               application.c_str(), reason.c_str(), "block") < 0)
+        if (host::sdBus()->call_method(system.get(), "org.freedesktop.login1", "/org/freedesktop/login1",
+                                       "org.freedesktop.login1.Manager", "Inhibit", error.get(), &reply,
+                                       "ssss", "idle", application.c_str(), reason.c_str(), "block") < 0)
             return UniqueFd();
         host::Message owned(reply);
         int fd = -1;
-        if (sd_bus_message_read(reply, "h", &fd) < 0) return UniqueFd();
+        if (host::sdBus()->message_read(reply, "h", &fd) < 0) return UniqueFd();
         return UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 3));  // the reply owns its own copy
     }
 

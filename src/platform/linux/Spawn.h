@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/Programs.h"
+
 namespace mm::platform::host {
+
+using platform::ProgramResult;
 
 // Whether `program` (a bare name) is found on PATH as an executable file.
 bool programExists(const std::string& program);
 
 // Starts argv[0] (looked up on PATH) in a session of its own with its standard streams on /dev/null
-// and does not wait; a thread reaps it. Answers whether it could be started.
+// and does not wait; nothing of ours stays its parent. Answers whether it could be started.
 bool spawnDetached(const std::vector<std::string>& argv);
 
-struct ProgramResult {
-    int exitStatus = -1;  // -1 when it did not exit normally
-    std::string output;   // its standard output
-};
-
-// Runs argv[0] and waits for it; one that outlives `timeout` is killed. nullopt when it cannot start.
+// Runs argv[0] (looked up on PATH) with its standard error discarded and waits for it, answering its
+// standard output; one that outlives `timeout` is killed. nullopt when it cannot start.
 std::optional<ProgramResult> runProgram(const std::vector<std::string>& argv,
                                         std::chrono::milliseconds timeout);
 

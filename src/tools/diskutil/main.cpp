@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/common/PropertyList.h"
+#include "platform/linux/HostPlatform.h"
 #include "tools/diskutil/Describe.h"
 #include "tools/diskutil/Operations.h"
 #include "tools/diskutil/Run.h"
@@ -106,6 +107,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mm::platform::installHostPlatform();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // the checker's lines and ours reach a reader as they come
     return run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -13,6 +13,7 @@
 
 #include "core/removal/RemoveTree.h"
 #include "platform/linux/AdminHelperProtocol.h"
+#include "platform/linux/HostPlatform.h"
 
 namespace protocol = mm::platform::adminhelper;
 
@@ -59,6 +60,7 @@ const char* refusal() {
 }  // namespace
 
 int main() {
+    mm::platform::installHostPlatform();
     if (const char* why = refusal()) {
         std::fprintf(stderr, "mm-admin-helper: %s; nothing done\n", why);
         return 126;

@@ -25,12 +25,13 @@ bool activateScreenSaver() {
     if (!bus) return false;
     platform::host::BusError error;
     sd_bus_message* reply = nullptr;
-    if (sd_bus_call_method(bus.get(), "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                           "org.freedesktop.ScreenSaver", "SetActive", error.get(), &reply, "b", 1) < 0)
+    if (platform::host::sdBus()->call_method(bus.get(), "org.freedesktop.ScreenSaver",
+                                             "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                             "SetActive", error.get(), &reply, "b", 1) < 0)
         return false;
     platform::host::Message owned(reply);
     int activated = 0;
-    return sd_bus_message_read(reply, "b", &activated) >= 0 && activated != 0;
+    return platform::host::sdBus()->message_read(reply, "b", &activated) >= 0 && activated != 0;
 }
 
 int runOpen(const std::vector<std::string>& args, std::ostream& err) {

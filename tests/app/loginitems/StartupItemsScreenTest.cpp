@@ -9,6 +9,7 @@
 
 #include "app/toolkit/CheckBoxCell.h"
 #include "core/common/Dispatch.h"
+#include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeLoginItems.h"
 #include "support/TempFolder.h"
 
@@ -85,13 +86,15 @@ TEST_F(StartupItemsScreenTest, RemovalLeavesTheRowsToTheChangeItCauses) {
 }
 
 TEST_F(StartupItemsScreenTest, AddingPutsTheChoicesLastAndCancellingDoesNothing) {
+    platform::ScopedFakeEnvironment env;
+    env->root = tmp.path();
     std::string startedIn;
     screen->runOpenPanel = [&](const std::string& folder) {
         startedIn = folder;
         return std::vector<std::string>{tmp.folder("Projects")};
     };
     screen->addButtonAction();
-    EXPECT_EQ(startedIn, "/Applications");
+    EXPECT_EQ(startedIn, tmp / "Applications");  // the Mac's folder, below the root prefix
     EXPECT_EQ(list->inserted, std::vector<std::string>{tmp / "Projects"});
     ASSERT_TRUE(refreshed());
     ASSERT_EQ(screen->tableView()->rowCount(), 3);

@@ -13,7 +13,7 @@
 #include "core/browser/BrowserFiles.h"
 #include "core/browser/BrowserFixture.h"
 #include "core/browser/ToGetDB.h"
-#include "platform/FileFlags.h"
+#include "platform/FileFacts.h"
 #include "platform/UniqueFd.h"
 
 namespace mm::browser {

@@ -28,7 +28,8 @@ printf '\036' >> "$d/calls"
 case "$1" in
   list) cat "$d/list.plist" 2>/dev/null ;;
   info) f="$d/info/$(basename "$3").plist"; [ -f "$f" ] && cat "$f" ;;
-  verifyvolume|repairvolume) [ -f "$d/output" ] && cat "$d/output"; [ -f "$d/error" ] && cat "$d/error" >&2 ;;
+  verifyvolume|repairvolume) [ -f "$d/output" ] && cat "$d/output"; [ -f "$d/error" ] && cat "$d/error" >&2
+    [ -f "$d/hang" ] && exec sleep 600 ;;
 esac
 exit "$(cat "$d/status" 2>/dev/null || echo 0)"
 )SH");
@@ -53,6 +54,8 @@ exit "$(cat "$d/status" 2>/dev/null || echo 0)"
         folder_.write("info/" + device + ".plist", bytes);
     }
     void setExitStatus(int status) { folder_.write("status", std::to_string(status)); }
+    // Verifying and repairing go on after their output until the tool is ended.
+    void setHangsAfterOutput() { folder_.write("hang", ""); }
     void setFirstAidOutput(const std::string& output, const std::string& error = {}) {
         folder_.write("output", output);
         if (!error.empty()) folder_.write("error", error);

@@ -80,6 +80,21 @@ TEST_F(FirstAidTest, TheToolsOutputStreamsAndItsVerdictIsTold) {
     EXPECT_EQ(tool.calls().at(1).at(0), "repairvolume");
 }
 
+TEST_F(FirstAidTest, QuittingEndsARunningTool) {
+    testing::FakeDiskTool tool;
+    tool.setFirstAidOutput("checking\n");
+    tool.setHangsAfterOutput();
+    FirstAid aid;
+    aid.start(true, "U", receiver, events());
+    ASSERT_TRUE(queue->waitForTask(std::chrono::seconds(30)));  // its first output: the tool runs
+    stopAllJobs();
+    EXPECT_FALSE(aid.running());
+    queue->drain();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(rows.at(0), "checking\n");
+}
+
 TEST_F(FirstAidTest, AWindowGoneBeforeTheEndGetsNothing) {
     testing::FakeDiskTool tool;
     tool.setFirstAidOutput("output\n");

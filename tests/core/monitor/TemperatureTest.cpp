@@ -7,6 +7,7 @@
 #include "platform/fake/FakeEnvironment.h"
 #include "platform/fake/FakeSmcController.h"
 #include "platform/fake/FakeUserDefaults.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm {

@@ -8,6 +8,7 @@
 #include "core/monitor/ToolProcess.h"
 #include "core/monitor/VolumeControl.h"
 #include "platform/fake/FakeAudioOutput.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm {

@@ -188,6 +188,40 @@ TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
     EXPECT_EQ(*result, "");
 }
 
+// A stop asked for while a list is being removed leaves the items not started alone and unreported; the
+// list's end still reaches its receiver on the main queue.
+TEST(AsMDeleteExecutorTest, AStopLeavesTheRestAndTheEndIsDelivered) {
+    TempFolder dir;
+    for (const char* name : {"first", "second", "third"}) writeFile(dir / name, 1);
+    auto queue = std::make_shared<dispatch::ManualQueue>();
+    dispatch::installMainQueue(queue);
+    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    AsMDeleteExecutor executor;
+    struct StopAfterFirst final : AsMDeleteExecutorDelegate {
+        void deleteRelatedFile(const AsMDeleteItemRef& item) override {
+            lines.push_back("ok " + item->path());
+            executor->requestStop();
+        }
+        AsMDeleteExecutor* executor = nullptr;
+        std::vector<std::string> lines;  // only the executor's job writes, until it has been joined
+    } delegate;
+    delegate.executor = &executor;
+    executor.setDelegate(&delegate);
+    dispatch::Receiver receiver;
+    bool ended = false;
+    std::vector<AsMDeleteItemRef> items;
+    for (const char* name : {"first", "second", "third"})
+        items.push_back(std::make_shared<PathItem>(dir / name));
+    executor.executeDelete(items, receiver, [&] { ended = true; });
+    executor.waitUntilDone();
+    queue->drain();
+    EXPECT_EQ(delegate.lines, std::vector<std::string>{"ok " + dir / "first"});
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(exists(dir / "second") && exists(dir / "third"));
+    EXPECT_EQ(authority->consentRequests, 0);
+    dispatch::installMainQueue(nullptr);
+}
+
 TEST(RemoverTest, AnItemHoldingAMountFailsWithoutAskingForConsent) {
     TempFolder dir;
     auto result = testing::runWithOwnMounts([&]() -> std::string {

@@ -8,6 +8,7 @@
 #include "platform/BlockDevices.h"
 #include "platform/UniqueFd.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {

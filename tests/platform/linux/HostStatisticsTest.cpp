@@ -2,6 +2,7 @@
 
 #include "platform/HostStatistics.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {

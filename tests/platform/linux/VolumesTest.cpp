@@ -6,6 +6,7 @@
 
 #include "platform/Volumes.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {

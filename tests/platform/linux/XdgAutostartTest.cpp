@@ -7,6 +7,7 @@
 
 #include "platform/LoginItems.h"
 #include "platform/fake/FakeEnvironment.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/TempFolder.h"
 
 namespace mm::platform {

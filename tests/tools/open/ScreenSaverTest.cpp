@@ -9,6 +9,7 @@
 
 #include "platform/Inhibit.h"
 #include "platform/fake/FakeWorkspace.h"
+#include "platform/linux/HostPlatform.h"
 #include "support/PrivateBus.h"
 #include "tools/open/Open.h"
 

@@ -8,8 +8,10 @@
 #include "app/toolkit/Translations.h"
 #include "platform/Environment.h"
 #include "platform/Network.h"
+#include "platform/linux/HostPlatform.h"
 
 int main(int argc, char** argv) {
+    mm::platform::installHostPlatform();
     mm::app::MyNSApplication app(argc, argv);
     mm::app::installChineseTranslations(app);
     QApplication::setApplicationName("mac-manager");
