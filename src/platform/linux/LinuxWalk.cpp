@@ -140,8 +140,8 @@ class Turns {
     std::vector<std::atomic<bool>> taken_;
 };
 
-// What one thread keeps between the folders it reads.
-struct Scratch {
+// What one thread keeps between the folders it reads (on cache lines no other thread writes).
+struct alignas(64) Scratch {
     Listing listing;
     std::vector<EntryStat> stats;
     std::vector<uint8_t> shown;   // the entry is still there and is visited
@@ -162,7 +162,7 @@ class Walk {
           needStatus_(policy.folderStatus || policy.statFolders || policy.followLinks || policy.oneFileSystem ||
                       !policy.enterKernelViews),
           threads_(policy.threads ? policy.threads : availableProcessors()), diskThreads_(diskThreads(threads_)),
-          budget_(descriptorBudget()), turns_(threads_), onDisk_(tuning.readingDisk) {}
+          budget_(descriptorBudget()), onDisk_(tuning.readingDisk), turns_(threads_) {}
 
     WalkResult run(const std::string& rootPath, void* rootCookie) {
         WalkResult result;
@@ -591,13 +591,16 @@ class Walk {
     const unsigned threads_;
     const unsigned diskThreads_;
     const size_t budget_;
-    Turns turns_;
     std::atomic<bool> onDisk_;  // a thread of the walk had to wait for the disk
     std::unique_ptr<Folder> root_;
     bool rootIsKernelView_ = false;
     std::atomic<bool> rootDone_{false};
+    std::vector<Scratch> scratch_;  // one per thread it may take, made before any starts
 
-    std::mutex lock_;
+    // What the threads write all the time has cache lines of its own, away from what they only read.
+    alignas(64) Turns turns_;
+
+    alignas(64) std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Work> parts_;    // taken first
     std::vector<Work> folders_;  // then these
@@ -605,11 +608,11 @@ class Walk {
     unsigned idle_ = 0;          // threads waiting for work
     unsigned started_ = 0;       // threads started besides the calling one
     std::vector<std::jthread> helpers_;
-    std::vector<Scratch> scratch_;  // one per thread it may take, made before any starts
-    std::atomic<size_t> listedFolders_{0};
     size_t open_ = 0;            // descriptors held by folders below the root
     Folder* oldest_ = nullptr;
     Folder* newest_ = nullptr;
+
+    alignas(64) std::atomic<size_t> listedFolders_{0};
 };
 
 }  // namespace
