@@ -29,7 +29,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -118,26 +117,34 @@ uint64_t blocksReadByThisThread() {
 }
 
 // The right to call the visitor: as many turns as the walk was asked for threads, each with its number.
+// (Waiting is on a count of turns given back, so giving one back costs no call to the system while no
+// thread waits.)
 class Turns {
   public:
-    explicit Turns(unsigned count) : free_(count), taken_(count) {}
+    explicit Turns(unsigned count) : taken_(count) {}
 
     // Waits for a free turn, the one last held by the caller if it is free.
     unsigned take(unsigned hint) {
-        free_.acquire();
-        for (unsigned k = 0;; ++k) {
-            const unsigned turn = (hint + k) % taken_.size();
-            if (!taken_[turn].exchange(true, std::memory_order_acquire)) return turn;
+        for (;;) {
+            const unsigned given = given_.load(std::memory_order_acquire);
+            for (unsigned k = 0; k < taken_.size(); ++k) {
+                const unsigned turn = (hint + k) % taken_.size();
+                if (!taken_[turn].load(std::memory_order_relaxed) &&
+                    !taken_[turn].exchange(true, std::memory_order_acquire))
+                    return turn;
+            }
+            given_.wait(given, std::memory_order_acquire);
         }
     }
     void give(unsigned turn) {
         taken_[turn].store(false, std::memory_order_release);
-        free_.release();
+        given_.fetch_add(1, std::memory_order_release);
+        given_.notify_one();
     }
 
   private:
-    std::counting_semaphore<> free_;
     std::vector<std::atomic<bool>> taken_;
+    std::atomic<unsigned> given_{0};
 };
 
 // What one thread keeps between the folders it reads (on cache lines no other thread writes).
