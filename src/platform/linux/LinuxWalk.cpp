@@ -117,34 +117,49 @@ uint64_t blocksReadByThisThread() {
 }
 
 // The right to call the visitor: as many turns as the walk was asked for threads, each with its number.
-// (Waiting is on a count of turns given back, so giving one back costs no call to the system while no
-// thread waits.)
+// Each turn has a cache line of its own, and a thread that gives one back only touches the count others
+// wait on when one does.
 class Turns {
   public:
-    explicit Turns(unsigned count) : taken_(count) {}
+    explicit Turns(unsigned count) : turns_(count) {}
 
     // Waits for a free turn, the one last held by the caller if it is free.
     unsigned take(unsigned hint) {
         for (;;) {
-            const unsigned given = given_.load(std::memory_order_acquire);
-            for (unsigned k = 0; k < taken_.size(); ++k) {
-                const unsigned turn = (hint + k) % taken_.size();
-                if (!taken_[turn].load(std::memory_order_relaxed) &&
-                    !taken_[turn].exchange(true, std::memory_order_acquire))
-                    return turn;
+            if (auto turn = tryTake(hint)) return *turn;
+            waiting_.fetch_add(1);
+            const unsigned given = given_.load();
+            if (auto turn = tryTake(hint)) {
+                waiting_.fetch_sub(1);
+                return *turn;
             }
-            given_.wait(given, std::memory_order_acquire);
+            given_.wait(given);
+            waiting_.fetch_sub(1);
         }
     }
     void give(unsigned turn) {
-        taken_[turn].store(false, std::memory_order_release);
-        given_.fetch_add(1, std::memory_order_release);
-        given_.notify_one();
+        turns_[turn].taken.store(false);
+        if (waiting_.load() == 0) return;
+        given_.fetch_add(1);
+        given_.notify_all();
     }
 
   private:
-    std::vector<std::atomic<bool>> taken_;
-    std::atomic<unsigned> given_{0};
+    std::optional<unsigned> tryTake(unsigned hint) {
+        for (unsigned k = 0; k < turns_.size(); ++k) {
+            const unsigned turn = (hint + k) % turns_.size();
+            auto& taken = turns_[turn].taken;
+            if (!taken.load(std::memory_order_relaxed) && !taken.exchange(true)) return turn;
+        }
+        return std::nullopt;
+    }
+
+    struct alignas(64) Turn {
+        std::atomic<bool> taken{false};
+    };
+    std::vector<Turn> turns_;
+    alignas(64) std::atomic<unsigned> waiting_{0};
+    std::atomic<unsigned> given_{0};  // turns given back while some thread waited
 };
 
 // What one thread keeps between the folders it reads (on cache lines no other thread writes).
