@@ -77,10 +77,11 @@ struct WalkPolicy {
     // by what its listing said (a folder, its inode number); it is still on when the policy itself needs
     // the status (links followed, one file system, kernel views kept out, folder status).
     bool folderStatus = true;
-    // Folders read at once; more than 1 calls the visitor from several threads, never two at a time for
+    // Folders visited at once; more than 1 calls the visitor from several threads, never two at a time for
     // entries of one folder (a folder of many entries is still shared out: its entries' status is read by
-    // several threads, their visits are made one after the other). 0: one per processor this process may
-    // run on.
+    // several threads, their visits are made one after the other), and WalkFolder::worker stays below it.
+    // Such a walk takes more threads while it waits on the disk; they call the visitor in turns. 0: one per
+    // processor this process may run on.
     unsigned threads = 1;
 };
 

@@ -18,7 +18,7 @@ bool Progress::isContinue() {
     return paused;
 }
 
-void Progress::isPause(std::stop_token stop) {
+void Progress::isPause(const std::stop_token& stop) {
     if (!isScanPause_.load(std::memory_order_relaxed)) return;
     std::unique_lock guard(lock_);
     // A stop request wakes the wait by itself.

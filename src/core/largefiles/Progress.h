@@ -16,7 +16,7 @@ class Progress {
     bool isContinue();
     bool isScanPause() const { return isScanPause_.load(std::memory_order_relaxed); }
     // Blocks the calling walker while the pause is on and no stop is requested.
-    void isPause(std::stop_token stop);
+    void isPause(const std::stop_token& stop);
 
   private:
     std::atomic<bool> isScanPause_{false};

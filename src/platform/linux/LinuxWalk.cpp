@@ -11,6 +11,13 @@
 // folders opened on the way keep their descriptors, so a deep tree is not climbed again for every one). A folder is done
 // (folderDone) when its listing has been visited and every folder entered below it is done; then it is
 // forgotten, so a walk holds only the folders still being worked on.
+//
+// A walk that finds itself reading from the disk rather than from memory takes more threads than it was
+// asked for: each of them mostly waits for its folder or its status to come from the disk, and the more
+// requests wait at once, the sooner the disk answers them all. The visitor is still called by at most
+// `threads` of them at once, each holding a turn (WalkFolder::worker) while it calls and none while it
+// waits on the disk; and the status of a listing's entries is read in the order of their inode numbers,
+// which is roughly their order on the disk.
 #include "platform/linux/LinuxWalk.h"
 
 #include <sys/resource.h>
@@ -35,6 +42,8 @@ constexpr size_t kPartEntries = 2048;
 // Folders a walk reads on its own before it takes more threads: most walks are of small trees, which are
 // over before a thread would have started.
 constexpr size_t kFoldersAlone = 24;
+// Folders a thread lists between two looks at whether it had to wait for the disk.
+constexpr unsigned kFoldersBetweenLooks = 16;
 
 using SharedFd = std::shared_ptr<UniqueFd>;
 
@@ -96,22 +105,86 @@ struct Work {
     bool isPart() const { return listing != nullptr; }
 };
 
-// What one thread keeps between the folders it reads.
-struct Scratch {
+// Threads a walk may take while it reads from the disk, for `threads` visiting at once.
+unsigned diskThreads(unsigned threads) {
+    return threads > 1 ? std::clamp(4 * threads, 16u, 64u) : 1;
+}
+
+// Bytes this thread has had read from a device so far (in 512-byte blocks).
+uint64_t blocksReadByThisThread() {
+    rusage usage{};
+    return ::getrusage(RUSAGE_THREAD, &usage) == 0 ? static_cast<uint64_t>(usage.ru_inblock) : 0;
+}
+
+// The right to call the visitor: as many turns as the walk was asked for threads, each with its number.
+// Each turn has a cache line of its own, and a thread that gives one back only touches the count others
+// wait on when one does.
+class Turns {
+  public:
+    explicit Turns(unsigned count) : turns_(count) {}
+
+    // Waits for a free turn, the one last held by the caller if it is free.
+    unsigned take(unsigned hint) {
+        for (;;) {
+            if (auto turn = tryTake(hint)) return *turn;
+            waiting_.fetch_add(1);
+            const unsigned given = given_.load();
+            if (auto turn = tryTake(hint)) {
+                waiting_.fetch_sub(1);
+                return *turn;
+            }
+            given_.wait(given);
+            waiting_.fetch_sub(1);
+        }
+    }
+    void give(unsigned turn) {
+        turns_[turn].taken.store(false);
+        if (waiting_.load() == 0) return;
+        given_.fetch_add(1);
+        given_.notify_all();
+    }
+
+  private:
+    std::optional<unsigned> tryTake(unsigned hint) {
+        for (unsigned k = 0; k < turns_.size(); ++k) {
+            const unsigned turn = (hint + k) % turns_.size();
+            auto& taken = turns_[turn].taken;
+            if (!taken.load(std::memory_order_relaxed) && !taken.exchange(true)) return turn;
+        }
+        return std::nullopt;
+    }
+
+    struct alignas(64) Turn {
+        std::atomic<bool> taken{false};
+    };
+    std::vector<Turn> turns_;
+    alignas(64) std::atomic<unsigned> waiting_{0};
+    std::atomic<unsigned> given_{0};  // turns given back while some thread waited
+};
+
+// What one thread keeps between the folders it reads (on cache lines no other thread writes).
+struct alignas(64) Scratch {
     Listing listing;
     std::vector<EntryStat> stats;
     std::vector<uint8_t> shown;   // the entry is still there and is visited
     std::vector<uint8_t> linked;  // through a followed link
+    std::vector<uint32_t> order;  // in which the entries' status is read
     std::vector<Work> enter;
+    int turn = -1;  // held while the thread calls the visitor
+    unsigned lastTurn = 0;
+    unsigned listedHere = 0;
+    uint64_t blocksRead = 0;  // at the thread's last look
 };
 
 class Walk {
   public:
-    Walk(const DirectoryReader& reader, const WalkPolicy& policy, WalkVisitor& visitor, std::stop_token stop)
+    Walk(const DirectoryReader& reader, const WalkPolicy& policy, WalkVisitor& visitor, std::stop_token stop,
+         const WalkTuning& tuning)
         : reader_(reader), policy_(policy), visitor_(visitor), stop_(std::move(stop)),
           needStatus_(policy.folderStatus || policy.statFolders || policy.followLinks || policy.oneFileSystem ||
                       !policy.enterKernelViews),
-          threads_(policy.threads ? policy.threads : availableProcessors()), budget_(descriptorBudget()) {}
+          threads_(policy.threads ? policy.threads : availableProcessors()), diskThreads_(diskThreads(threads_)),
+          budget_(descriptorBudget()), onDisk_(tuning.readingDisk), turns_(threads_) {}
 
     WalkResult run(const std::string& rootPath, void* rootCookie) {
         WalkResult result;
@@ -137,9 +210,11 @@ class Walk {
             std::lock_guard guard(lock_);
             changed_.notify_all();
         });
-        scratch_.resize(threads_);
-        list(*root_, root_->fd, scratch_[0], 0);
-        work(scratch_[0], 0, true);
+        scratch_.resize(diskThreads_);
+        scratch_[0].blocksRead = blocksReadByThisThread();
+        list(*root_, root_->fd, scratch_[0]);
+        endTurn(scratch_[0]);
+        work(scratch_[0], true);
         std::vector<std::jthread> helpers;
         {
             std::lock_guard guard(lock_);
@@ -154,18 +229,41 @@ class Walk {
     bool stopped() const { return stop_.stop_requested(); }
 
     // `busy`: the thread comes from work of its own (the root's listing).
-    void work(Scratch& scratch, unsigned worker, bool busy) {
+    void work(Scratch& scratch, bool busy) {
         Work item;
         bool tookOne = busy;
         while (take(item, tookOne)) {
             tookOne = true;
             if (item.isPart()) {
-                visitPart(*item.folder, *item.listing, item.begin, item.end, item.fd, scratch, worker);
+                visitPart(*item.folder, *item.listing, item.begin, item.end, item.fd, scratch);
             } else {
-                enter(item, scratch, worker);
+                enter(item, scratch);
             }
+            endTurn(scratch);
             item = Work{};  // drops descriptors outside the lock
         }
+    }
+
+    // The calling thread's turn to call the visitor, taken when it has none. Taken only once the work of an
+    // item no longer waits on the disk, and given back after it.
+    unsigned turn(Scratch& scratch) {
+        if (scratch.turn < 0) scratch.turn = static_cast<int>(turns_.take(scratch.lastTurn));
+        return static_cast<unsigned>(scratch.turn);
+    }
+    void endTurn(Scratch& scratch) {
+        if (scratch.turn < 0) return;
+        scratch.lastTurn = static_cast<unsigned>(scratch.turn);
+        turns_.give(scratch.lastTurn);
+        scratch.turn = -1;
+    }
+
+    // Whether the thread had to wait for the disk since its last look; once one did, the walk takes more
+    // threads and reads status in inode order.
+    void lookForDisk(Scratch& scratch) {
+        if (onDisk_.load(std::memory_order_relaxed) || ++scratch.listedHere % kFoldersBetweenLooks != 0) return;
+        const uint64_t blocks = blocksReadByThisThread();
+        if (blocks > scratch.blocksRead) onDisk_.store(true, std::memory_order_relaxed);
+        scratch.blocksRead = blocks;
     }
 
     bool take(Work& item, bool finishedOne) {
@@ -198,18 +296,19 @@ class Walk {
 
     // Starts one more thread when work waits that no idle thread will take. Under lock_.
     void moreHands() {
-        if (started_ + 1 >= threads_ || idle_ > 0 || parts_.size() + folders_.size() < 2) return;
+        const unsigned most = onDisk_.load(std::memory_order_relaxed) ? diskThreads_ : threads_;
+        if (started_ + 1 >= most || idle_ > 0 || parts_.size() + folders_.size() < 2) return;
         if (listedFolders_.load(std::memory_order_relaxed) < kFoldersAlone && parts_.empty()) return;
         try {
-            const unsigned worker = ++started_;
-            helpers_.emplace_back([this, worker] { work(scratch_[worker], worker, false); });
+            Scratch& scratch = scratch_[++started_];
+            helpers_.emplace_back([this, &scratch] { work(scratch, false); });
         } catch (const std::system_error&) {
-            started_ = threads_;  // no more threads to be had: those started do the walk
+            started_ = diskThreads_;  // no more threads to be had: those started do the walk
         }
     }
 
     // Reads a folder just entered (its descriptor open) and visits its listing, or the first part of it.
-    void list(Folder& folder, const SharedFd& fd, Scratch& scratch, unsigned worker) {
+    void list(Folder& folder, const SharedFd& fd, Scratch& scratch) {
         listedFolders_.fetch_add(1, std::memory_order_relaxed);
         const size_t count = [&] {
             if (stopped()) return size_t{0};
@@ -218,10 +317,11 @@ class Walk {
             folder.error = folder.complete ? 0 : errno;
             return scratch.listing.entries.size();
         }();
+        lookForDisk(scratch);
         folder.entries = count;
         const size_t parts = threads_ > 1 ? std::max<size_t>(1, (count + kPartEntries - 1) / kPartEntries) : 1;
         if (parts == 1) {
-            visitPart(folder, scratch.listing, 0, count, fd, scratch, worker);
+            visitPart(folder, scratch.listing, 0, count, fd, scratch);
             return;
         }
         auto shared = std::make_shared<Listing>(std::move(scratch.listing));
@@ -243,13 +343,14 @@ class Walk {
             idle = idle_;
         }
         wake(idle, parts - 1);
-        visitPart(folder, *shared, 0, kPartEntries, fd, scratch, worker);
+        visitPart(folder, *shared, 0, kPartEntries, fd, scratch);
     }
 
     void visitPart(Folder& folder, const Listing& listing, size_t begin, size_t end, const SharedFd& fd,
-                   Scratch& scratch, unsigned worker) {
+                   Scratch& scratch) {
         statEntries(fd->get(), listing, begin, end, scratch);
         scratch.enter.clear();
+        const unsigned worker = turn(scratch);
         {
             std::lock_guard visiting(folder.visiting);
             const WalkFolder in{folder.path, fd->get(), folder.stat, folder.cookie, folder.depth, folder.entries,
@@ -284,7 +385,7 @@ class Walk {
             }
             wake(idle, scratch.enter.size());
         }
-        if (folder.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) listed(folder, fd->get(), worker);
+        if (folder.partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) listed(folder, fd->get(), scratch);
     }
 
     void statEntries(int fd, const Listing& listing, size_t begin, size_t end, Scratch& scratch) {
@@ -292,7 +393,15 @@ class Walk {
         scratch.stats.resize(n);
         scratch.shown.assign(n, 1);
         scratch.linked.assign(n, 0);
-        for (size_t k = 0; k < n && !stopped(); ++k) {
+        scratch.order.resize(n);
+        for (size_t k = 0; k < n; ++k) scratch.order[k] = static_cast<uint32_t>(k);
+        if (onDisk_.load(std::memory_order_relaxed)) {
+            std::sort(scratch.order.begin(), scratch.order.end(), [&](uint32_t a, uint32_t b) {
+                return listing.entries[begin + a].inode < listing.entries[begin + b].inode;
+            });
+        }
+        for (size_t i = 0; i < n && !stopped(); ++i) {
+            const size_t k = scratch.order[i];
             const auto& e = listing.entries[begin + k];
             const char* name = listing.cName(e);
             EntryStat& st = scratch.stats[k];
@@ -319,8 +428,9 @@ class Walk {
     }
 
     // Every entry of the folder was visited.
-    void listed(Folder& folder, int fd, unsigned worker) {
-        const WalkFolder in{folder.path, fd, folder.stat, folder.cookie, folder.depth, folder.entries, worker};
+    void listed(Folder& folder, int fd, Scratch& scratch) {
+        const WalkFolder in{folder.path, fd, folder.stat, folder.cookie, folder.depth, folder.entries,
+                            turn(scratch)};
         if (!stopped()) {
             if (!folder.complete) visitor_.readBrokenOff(in, folder.error);
             visitor_.folderListed(in);
@@ -330,20 +440,22 @@ class Walk {
             folder.listed = true;
             if (folder.fd && folder.waiting == 0) dropFd(folder);
         }
-        release(&folder, worker);
+        release(&folder, scratch);
     }
 
-    void enter(Work& item, Scratch& scratch, unsigned worker) {
+    void enter(Work& item, Scratch& scratch) {
         Folder& parent = *item.folder;
         if (stopped()) {
-            release(&parent, worker);
+            release(&parent, scratch);
             return;
         }
         const std::string path = joined(parent.path, item.name);
         SharedFd parentFd = parentDescriptor(parent);
         if (!parentFd) {
-            visitor_.unreadable(path, errno, item.cookie);
-            release(&parent, worker);
+            const int error = errno;
+            turn(scratch);
+            visitor_.unreadable(path, error, item.cookie);
+            release(&parent, scratch);
             return;
         }
         const int flags = item.throughLink ? (kFolderFlags & ~O_NOFOLLOW) : kFolderFlags;
@@ -352,13 +464,16 @@ class Walk {
         std::optional<EntryStat> stat;
         if (fd) stat = needStatus_ || item.throughLink ? reader_.statOpen(fd.get()) : item.listed;
         if (!fd || !stat) {
-            visitor_.unreadable(path, errno, item.cookie);
-            release(&parent, worker);
+            const int error = errno;
+            turn(scratch);
+            visitor_.unreadable(path, error, item.cookie);
+            release(&parent, scratch);
             return;
         }
         if (auto why = keptOut(parent, item, fd.get(), *stat)) {
+            turn(scratch);
             visitor_.notEntered(path, *why, item.cookie);
-            release(&parent, worker);
+            release(&parent, scratch);
             return;
         }
         auto* folder = new Folder;
@@ -375,7 +490,7 @@ class Walk {
             std::lock_guard guard(lock_);
             hold(*folder, shared);
         }
-        list(*folder, shared, scratch, worker);
+        list(*folder, shared, scratch);
     }
 
     std::optional<NotEntered> keptOut(const Folder& parent, const Work& item, int fd, const EntryStat& stat) const {
@@ -470,12 +585,12 @@ class Walk {
 
     // One piece of a folder's outstanding work is over; a folder with none left is done, and so may be
     // its parent in turn.
-    void release(Folder* folder, unsigned worker) {
+    void release(Folder* folder, Scratch& scratch) {
         while (folder && folder->pending.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             const bool told = !stopped();
             if (told)
                 visitor_.folderDone({folder->path, -1, folder->stat, folder->cookie, folder->depth, folder->entries,
-                                     worker});
+                                     turn(scratch)});
             Folder* parent = folder->parent;
             if (folder == root_.get()) {
                 rootDone_ = told;
@@ -496,12 +611,18 @@ class Walk {
     std::stop_token stop_;
     const bool needStatus_;
     const unsigned threads_;
+    const unsigned diskThreads_;
     const size_t budget_;
+    std::atomic<bool> onDisk_;  // a thread of the walk had to wait for the disk
     std::unique_ptr<Folder> root_;
     bool rootIsKernelView_ = false;
     std::atomic<bool> rootDone_{false};
+    std::vector<Scratch> scratch_;  // one per thread it may take, made before any starts
 
-    std::mutex lock_;
+    // What the threads write all the time has cache lines of its own, away from what they only read.
+    alignas(64) Turns turns_;
+
+    alignas(64) std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Work> parts_;    // taken first
     std::vector<Work> folders_;  // then these
@@ -509,18 +630,18 @@ class Walk {
     unsigned idle_ = 0;          // threads waiting for work
     unsigned started_ = 0;       // threads started besides the calling one
     std::vector<std::jthread> helpers_;
-    std::vector<Scratch> scratch_;  // one per thread, made before any starts
-    std::atomic<size_t> listedFolders_{0};
     size_t open_ = 0;            // descriptors held by folders below the root
     Folder* oldest_ = nullptr;
     Folder* newest_ = nullptr;
+
+    alignas(64) std::atomic<size_t> listedFolders_{0};
 };
 
 }  // namespace
 
 WalkResult walkTree(const DirectoryReader& reader, const std::string& root, const WalkPolicy& policy,
-                    WalkVisitor& visitor, std::stop_token stop, void* rootCookie) {
-    return Walk(reader, policy, visitor, std::move(stop)).run(root, rootCookie);
+                    WalkVisitor& visitor, std::stop_token stop, void* rootCookie, const WalkTuning& tuning) {
+    return Walk(reader, policy, visitor, std::move(stop), tuning).run(root, rootCookie);
 }
 
 }  // namespace mm::platform

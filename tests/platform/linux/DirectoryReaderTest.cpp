@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/DirectoryReader.h"
+#include "platform/linux/LinuxWalk.h"
 #include "support/DeepChain.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
@@ -38,7 +39,28 @@ class Recorder : public WalkVisitor {
         Seen* parent = nullptr;
     };
 
+    // Checks the caller's turn: below the walk's thread count, and held by one caller at a time.
+    class Turn {
+      public:
+        Turn(Recorder& r, unsigned worker) : r_(r), worker_(worker) {
+            if (r_.turns.empty()) return;  // not checked
+            if (worker_ >= r_.turns.size()) {
+                r_.turnOutOfRange = true;
+                return;
+            }
+            if (r_.turns[worker_].exchange(true)) r_.turnShared = true;
+        }
+        ~Turn() {
+            if (worker_ < r_.turns.size()) r_.turns[worker_] = false;
+        }
+
+      private:
+        Recorder& r_;
+        unsigned worker_;
+    };
+
     Descend visit(const WalkFolder& folder, const WalkEntry& entry) override {
+        Turn turn(*this, folder.worker);
         auto* in = static_cast<Seen*>(folder.cookie);
         if (in && in->visiting.fetch_add(1) != 0) overlapped = true;
         Descend answer{true, nullptr};
@@ -60,6 +82,7 @@ class Recorder : public WalkVisitor {
         return answer;
     }
     void folderDone(const WalkFolder& folder) override {
+        Turn turn(*this, folder.worker);
         std::lock_guard guard(lock_);
         const std::string path = folder.path.substr(root.size());
         done.push_back(path);
@@ -89,23 +112,40 @@ class Recorder : public WalkVisitor {
     bool overlapped = false;
     bool visitedAfterDone = false;
     bool doneTooEarly = false;
+    std::vector<std::atomic<bool>> turns;  // one per thread the walk was asked for; none: not checked
+    std::atomic<bool> turnOutOfRange{false};
+    std::atomic<bool> turnShared{false};
 
   private:
     std::mutex lock_;
     std::map<std::string, Seen> cookies_;
 };
 
-class DirectoryReaderTest : public ::testing::TestWithParam<unsigned> {
+// Threads asked for, and whether the walk runs as one that waits on the disk (and so takes more threads
+// than it lets call the visitor at once).
+struct Walking {
+    unsigned threads;
+    bool readingDisk;
+};
+void PrintTo(const Walking& w, std::ostream* out) {
+    *out << w.threads << " threads" << (w.readingDisk ? ", from the disk" : "");
+}
+
+class DirectoryReaderTest : public ::testing::TestWithParam<Walking> {
   protected:
     std::unique_ptr<Recorder> walk(const std::string& root, WalkPolicy policy = {},
                                    std::function<void(const WalkFolder&, const WalkEntry&)> onVisit = {},
                                    std::stop_token stop = {}) {
-        policy.threads = GetParam();
+        policy.threads = GetParam().threads;
         auto r = std::make_unique<Recorder>();
         r->root = root;
+        r->turns = std::vector<std::atomic<bool>>(policy.threads);
         rootSeen_ = std::make_unique<Recorder::Seen>();
         r->onVisit = std::move(onVisit);
-        result_ = directoryReader().walk(root, policy, *r, stop, rootSeen_.get());
+        result_ = walkTree(directoryReader(), root, policy, *r, stop, rootSeen_.get(),
+                           WalkTuning{.readingDisk = GetParam().readingDisk});
+        EXPECT_FALSE(r->turnOutOfRange);
+        EXPECT_FALSE(r->turnShared);
         return r;
     }
     testing::TempFolder tmp_;
@@ -220,7 +260,7 @@ TEST_P(DirectoryReaderTest, AnUnreadableFolderIsReportedAndTheRestIsWalked) {
     tmp_.write("open/file", "x");
     ::chmod(tmp_.path().c_str(), 0755);
     ::chmod((tmp_ / "closed").c_str(), 0);
-    const unsigned threads = GetParam();
+    const unsigned threads = GetParam().threads;
     const std::string root = tmp_.path();
     auto outcome = testing::runAsOrdinaryUser([&]() -> std::string {
         Recorder r;
@@ -312,7 +352,12 @@ TEST_P(DirectoryReaderTest, OneFileSystemKeepsOtherMountsOut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, DirectoryReaderTest, ::testing::Values(1u, 4u));
+INSTANTIATE_TEST_SUITE_P(Threads, DirectoryReaderTest,
+                         ::testing::Values(Walking{1, false}, Walking{4, false}, Walking{4, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.threads) +
+                                    (info.param.readingDisk ? "FromDisk" : "FromMemory");
+                         });
 
 }  // namespace
 }  // namespace mm::platform
