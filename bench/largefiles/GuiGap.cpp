@@ -16,7 +16,7 @@
 #include "core/common/Dispatch.h"
 #include "platform/linux/HostPlatform.h"
 
-using mm::app::largefiles::FileTreeModel;
+using mm::app::FileTreeModel;
 
 int main(int argc, char** argv) {
     mm::platform::installHostPlatform();
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     mm::dispatch::installMainQueue(std::make_shared<mm::app::QtMainQueue>(&app));
-    mm::app::largefiles::LagFileViewController module;
+    mm::app::LagFileViewController module;
     QWidget* view = module.getView();
     view->resize(940, 600);
     view->show();

@@ -18,9 +18,6 @@ namespace mm::cli {
 
 namespace {
 
-using browser::BrowerObj;
-using browser::BrowerObjRef;
-
 constexpr const char* kUsage =
     "usage: mac-manager-cli browser scan [--json] | browser clean --yes [--browser NAME]... [--item KEY]...\n";
 
@@ -43,9 +40,9 @@ void printJson(const std::vector<BrowerObjRef>& browsers) {
         for (const auto& item : b->chrArr) {
             json.beginObject();
             json.field("key", item->name);
-            json.field("title", browser::itemTitle(item->name));
+            json.field("title", itemTitle(item->name));
             json.field("size", item->size);
-            json.field("path", browser::filledTemplate(item->urlStr));
+            json.field("path", filledTemplate(item->urlStr));
             json.endObject();
         }
         json.endArray();
@@ -60,7 +57,7 @@ void printText(const std::vector<BrowerObjRef>& browsers) {
     for (const auto& b : browsers) {
         std::printf("%s\n", b->name.c_str());
         for (const auto& item : b->chrArr)
-            std::printf("\t%s\t%s\t%s\n", item->isSelect ? "[x]" : "[ ]", browser::itemTitle(item->name).c_str(),
+            std::printf("\t%s\t%s\t%s\n", item->isSelect ? "[x]" : "[ ]", itemTitle(item->name).c_str(),
                         item->size.c_str());
     }
 }
@@ -71,7 +68,7 @@ int scan(const Arguments& args) {
         if (arg != "--json") return usageError();
         json = true;
     }
-    const auto browsers = browser::BrowserCatalogue().getBrowserArr();
+    const auto browsers = BrowserCatalogue().getBrowserArr();
     json ? printJson(browsers) : printText(browsers);
     return 0;
 }
@@ -88,12 +85,12 @@ void tick(const std::vector<BrowerObjRef>& browsers, const std::vector<std::stri
             const bool chosen = (names.empty() || contains(names, b->name)) && (keys.empty() || contains(keys, item->name));
             item->isSelect = chosen ? 1 : 0;
         }
-        b->isSelect = browser::browserStateFor(*b);
+        b->isSelect = browserStateFor(*b);
     }
 }
 
 bool isZero(const std::string& text) {
-    return text == browser::texts::kCleanedCount || text == "0 byte";
+    return text == browsertexts::kCleanedCount || text == "0 byte";
 }
 
 int clean(const Arguments& args) {
@@ -116,18 +113,18 @@ int clean(const Arguments& args) {
                    stderr);
         return usageError();
     }
-    const auto browsers = browser::BrowserCatalogue().getBrowserArr();
+    const auto browsers = BrowserCatalogue().getBrowserArr();
     tick(browsers, names, keys);
-    const auto running = browser::runningBrowsersForClean(platform::workspace().runningApplications(), browsers);
+    const auto running = runningBrowsersForClean(platform::workspace().runningApplications(), browsers);
     if (!running.empty()) {
         std::fprintf(stderr, "mac-manager-cli: browser clean: %s\n", running.message().c_str());
         return 1;
     }
-    const bool safariWritable = browser::safariFolderWritable();
+    const bool safariWritable = safariFolderWritable();
     bool allGone = true;
     for (const auto& b : browsers) {
         if (b->isSelect == 0) continue;
-        if (!safariWritable && b->name.find(browser::texts::kSafari) != std::string::npos) {
+        if (!safariWritable && b->name.find(browsertexts::kSafari) != std::string::npos) {
             std::fprintf(stderr, "mac-manager-cli: %s: the Safari folder cannot be written; skipped\n",
                          b->name.c_str());
             allGone = false;
@@ -135,7 +132,7 @@ int clean(const Arguments& args) {
         }
         for (const auto& item : b->chrArr) {
             if (item->isSelect == 0) continue;
-            const auto after = browser::cleanItem(*item);
+            const auto after = cleanItem(*item);
             if (after) item->size = *after;
             allGone = allGone && (!after || isZero(*after));
             std::printf("%s\t%s\t%s\n", b->name.c_str(), item->name.c_str(), item->size.c_str());

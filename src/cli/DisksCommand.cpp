@@ -17,8 +17,6 @@ namespace mm::cli {
 
 namespace {
 
-using disks::VolumeObj;
-
 constexpr const char* kUsage =
     "usage: mac-manager-cli disks list [--json]\n"
     "       mac-manager-cli disks smart [DEV] [--json]\n"
@@ -34,7 +32,7 @@ int usageError(const char* why = nullptr) {
 }
 
 std::vector<VolumeObj> listVolumes() {
-    auto descriptions = disks::CVolumeMgr().enumDiskVolumesInfo();
+    auto descriptions = CVolumeMgr().enumDiskVolumesInfo();
     std::vector<VolumeObj> volumes;
     if (descriptions)
         for (const auto& d : *descriptions) volumes.push_back(VolumeObj::fromDescription(d));
@@ -80,7 +78,7 @@ int list(const Arguments& args) {
         json.finishLine();
         return 0;
     }
-    const auto grouped = disks::groupVolumes(volumes);
+    const auto grouped = groupVolumes(volumes);
     for (size_t row = 0; row < grouped.rows.size(); ++row) {
         if (grouped.rows[row].isHeader()) {
             std::printf("%s\n", row == 0 ? "内部磁盘" : "外部磁盘");
@@ -105,7 +103,7 @@ int smart(const Arguments& args) {
     auto queue = std::make_shared<dispatch::ManualQueue>();
     dispatch::installMainQueue(queue);
     bool taken = false;
-    disks::CSMARTAttribute attribute;
+    CSMARTAttribute attribute;
     attribute.readingTaken = [&] { taken = true; };
     attribute.GetSmartAttribute(device ? device->c_str() : nullptr);
     while (!taken) {
@@ -149,8 +147,8 @@ int firstAid(bool repair, const VolumeObj& v) {
     dispatch::installMainQueue(queue);
     dispatch::Receiver receiver;
     bool ended = false, succeeded = false;
-    disks::FirstAid aid;
-    disks::FirstAidEvents events;
+    FirstAid aid;
+    FirstAidEvents events;
     events.changeShowOutPut = [](const std::string& text) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
@@ -186,8 +184,8 @@ int erase(const Arguments& args) {
         std::fprintf(stderr, "mac-manager-cli: %s: the system volume is never erased\n", v->volumeName.c_str());
         return 1;
     }
-    const auto plan = disks::planFormat(*v, name.value_or(v->volumeName), type.value_or(v->diskType));
-    return outcome(disks::formatVolume(*v, plan), "erase", *v);
+    const auto plan = planFormat(*v, name.value_or(v->volumeName), type.value_or(v->diskType));
+    return outcome(formatVolume(*v, plan), "erase", *v);
 }
 
 }  // namespace
@@ -206,13 +204,13 @@ int runDisks(const Arguments& args) {
         if (rest.size() != (takesName ? 2u : 1u)) return usageError("wrong number of arguments");
         auto volume = findVolume(rest[0]);
         if (!volume) return 1;
-        if (verb == "mount") return outcome(disks::mountVolume(*volume), "mount", *volume);
-        if (verb == "unmount") return outcome(disks::unmountVolume(*volume), "unmount", *volume);
-        if (verb == "eject") return outcome(disks::ejectVolume(*volume), "eject", *volume);
+        if (verb == "mount") return outcome(mountVolume(*volume), "mount", *volume);
+        if (verb == "unmount") return outcome(unmountVolume(*volume), "unmount", *volume);
+        if (verb == "eject") return outcome(ejectVolume(*volume), "eject", *volume);
         if (verb == "verify" || verb == "repair") return firstAid(verb == "repair", *volume);
-        const auto name = disks::renameName(*volume, rest[1]);
+        const auto name = renameName(*volume, rest[1]);
         if (!name) return usageError("rename needs a name");
-        return outcome(disks::renameVolume(*volume, *name), "rename", *volume);
+        return outcome(renameVolume(*volume, *name), "rename", *volume);
     }
     return usageError("unknown command");
 }

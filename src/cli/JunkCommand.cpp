@@ -110,11 +110,11 @@ int clean(const Arguments& args) {
     if (args != Arguments{"--yes"})
         return usageError("junk clean removes the junk selected by default; confirm with --yes", kUsage);
     const auto categories = scanWithProgress();
-    const junk::CleanResult result = junk::cleanSelectedItems(categories);
+    const CleanResult result = cleanSelectedItems(categories);
     for (const auto& path : result.removed) std::printf("removed\t%s\n", jsonQuoted(path).c_str());
     for (const auto& path : result.failed) std::printf("not removed\t%s\n", jsonQuoted(path).c_str());
     const std::string cleaned = CommUti::convertVolSpace(static_cast<uint64_t>(result.cleanTotalSize));
-    std::printf(junk::texts::kCleanedFormat, cleaned.c_str());
+    std::printf(junktexts::kCleanedFormat, cleaned.c_str());
     std::printf("\n");
     return result.failed.empty() ? kExitDone : kExitTrouble;
 }

@@ -30,7 +30,7 @@ int list(const Arguments& args) {
         }
         json = true;
     }
-    const auto rows = loginitems::collectLoginItems(platform::loginItems());
+    const auto rows = collectLoginItems(platform::loginItems());
     if (!json) {
         for (const auto& row : rows)
             std::printf("%s\t%s\t%s\n", row->name.c_str(), row->subName.c_str(), row->path.c_str());
@@ -81,8 +81,7 @@ int runLoginItems(const Arguments& args) {
                              args[i].c_str());
                 status = 1;
             }
-        } else if (loginitems::removeEntriesWithPath(platform::loginItems(),
-                                                     loginitems::pathOfLoginURL(path)) == 0) {
+        } else if (removeEntriesWithPath(platform::loginItems(), pathOfLoginURL(path)) == 0) {
             std::fprintf(stderr, "mac-manager-cli: %s: not a login item\n", args[i].c_str());
             status = 1;
         }

@@ -19,8 +19,7 @@ int usage() {
 }
 
 std::vector<TaskManagerInfoRef> applications() {
-    return processes::newApplicationRows(platform::workspace().runningApplications(), {},
-                                         platform::hostStatistics());
+    return newApplicationRows(platform::workspace().runningApplications(), {}, platform::hostStatistics());
 }
 
 int list(bool json) {
@@ -58,8 +57,8 @@ int quit(const std::vector<int32_t>& pids) {
             status = 1;
             continue;
         }
-        const auto outcome = processes::forceQuit(**row, processes::runAndWait, platform::hostStatistics());
-        if (outcome == processes::QuitOutcome::StillRunning) {
+        const auto outcome = forceQuit(**row, runAndWait, platform::hostStatistics());
+        if (outcome == QuitOutcome::StillRunning) {
             std::fprintf(stderr, "mac-manager-cli: %d: could not be ended\n", pid);
             status = 1;
         }

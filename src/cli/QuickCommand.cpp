@@ -11,7 +11,6 @@ namespace mm::cli {
 
 namespace {
 
-namespace qa = mm::quickactions;
 
 constexpr const char* kUsage =
     "usage: mac-manager-cli quick state [--json]\n"
@@ -23,10 +22,10 @@ int state(const Arguments& args) {
         if (args[i] != "--json") return usageError("quick state: unexpected '" + args[i] + "'", kUsage);
         json = true;
     }
-    bool on[qa::kSwitchCount] = {};
-    for (int index = 1; index <= qa::kSwitchCount; ++index) on[index - 1] = qa::readSwitch(index);
+    bool on[kSwitchCount] = {};
+    for (int index = 1; index <= kSwitchCount; ++index) on[index - 1] = readSwitch(index);
     if (!json) {
-        for (int index = 1; index <= qa::kSwitchCount; ++index)
+        for (int index = 1; index <= kSwitchCount; ++index)
             std::printf("%d\t%s\n", index, on[index - 1] ? "on" : "off");
         return kExitDone;
     }
@@ -34,7 +33,7 @@ int state(const Arguments& args) {
     out.beginObject();
     out.key("switches");
     out.beginArray();
-    for (int index = 1; index <= qa::kSwitchCount; ++index) {
+    for (int index = 1; index <= kSwitchCount; ++index) {
         out.beginObject();
         out.field("index", int64_t{index});
         out.field("on", on[index - 1]);
@@ -50,16 +49,16 @@ int toggle(const Arguments& args) {
     if (args.size() != 2) return usageError("quick toggle takes one switch number", kUsage);
     char* end = nullptr;
     const long index = std::strtol(args[1].c_str(), &end, 10);
-    if (args[1].empty() || *end != '\0' || index < 1 || index > qa::kSwitchCount)
+    if (args[1].empty() || *end != '\0' || index < 1 || index > kSwitchCount)
         return usageError("quick toggle: '" + args[1] + "' is not a switch", kUsage);
     const int n = static_cast<int>(index);
-    if (!qa::switchAvailable(n)) {
+    if (!switchAvailable(n)) {
         std::fprintf(stderr, "%s: quick: switch %d needs macOS 10.14 or later\n", kProgram, n);
         return kExitTrouble;
     }
     // Headless there is no picture: the switch "shows" what its reader sees now.
-    const bool before = qa::readSwitch(n);
-    const bool after = qa::clickSwitch(n, before);
+    const bool before = readSwitch(n);
+    const bool after = clickSwitch(n, before);
     if (n == 5 && after)
         std::fprintf(stderr, "%s: quick: the display stays awake only while this command runs\n", kProgram);
     std::printf("%d\t%s\n", n, after ? "on" : "off");

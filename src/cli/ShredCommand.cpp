@@ -19,15 +19,15 @@ int usage() {
 }
 
 // Runs the erase runner over the marked entries and waits (on the main queue it delivers to) for its end.
-class ShredRun final : public shredder::RemoveFileAndFolderDelegate {
+class ShredRun final : public RemoveFileAndFolderDelegate {
   public:
-    void removeObjEnd(const std::vector<shredder::FileObj>&) override { ended_ = true; }
+    void removeObjEnd(const std::vector<FileObj>&) override { ended_ = true; }
 
-    void run(const std::vector<shredder::FileObj>& chosen, int passes) {
+    void run(const std::vector<FileObj>& chosen, int passes) {
         auto queue = std::make_shared<dispatch::ManualQueue>();
         dispatch::installMainQueue(queue);
         {
-            shredder::RemoveFileAndFolder runner;
+            RemoveFileAndFolder runner;
             runner.delegate = this;
             runner.setPasses(passes);
             runner.benginToTraskWithChosen(chosen);
@@ -72,14 +72,14 @@ int runShred(const Arguments& args) {
         std::fprintf(stderr, "mac-manager-cli: shred destroys the files for good; add --yes\n");
         return 2;
     }
-    shredder::ShredList list;
-    if (list.addPaths(paths) == shredder::ShredList::Added::Ntfs) {
+    ShredList list;
+    if (list.addPaths(paths) == ShredList::Added::Ntfs) {
         std::fprintf(stderr, "mac-manager-cli: %s: on an NTFS volume, which cannot be erased here\n",
                      paths[0].c_str());
         return 1;
     }
     ShredRun run;
-    run.run(list.markedEntries(), method >= 0 ? shredder::passesOfMethod(method) : 0);
+    run.run(list.markedEntries(), method >= 0 ? passesOfMethod(method) : 0);
     const auto outcomes = list.finishRun();
     bool allErased = !outcomes.empty();
     for (const auto& item : outcomes) allErased = allErased && item.failStr == "Erased";

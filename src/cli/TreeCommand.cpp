@@ -19,9 +19,6 @@ namespace mm::cli {
 
 namespace {
 
-using largefiles::FileNode;
-using largefiles::NodeTreeOperator;
-
 struct TreeOptions {
     std::string path;
     bool json = false;
@@ -53,7 +50,7 @@ std::string absolute(const std::string& path) {
 }
 
 // Waits for the walk's end, applying its changes every second on the way and showing progress on stderr.
-void scanToEnd(largefiles::EumeRoot& root) {
+void scanToEnd(EumeRoot& root) {
     using clock = std::chrono::steady_clock;
     const auto started = clock::now();
     auto lastReport = started;
@@ -172,7 +169,7 @@ int runTree(const Arguments& args) {
         reportPathError(options.path, errno);
         return kExitTrouble;
     }
-    largefiles::EumeRoot root(path);
+    EumeRoot root(path);
     scanToEnd(root);
     if (options.json) {
         printJson(root.top(), options.depth);

@@ -59,7 +59,7 @@ void printItemsJson(const std::vector<AMAppItemRef>& items, bool withIdentity) {
 }
 
 int list(const Arguments& args) {
-    int group = uninstall::kApplications;
+    int group = kApplications;
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -67,11 +67,11 @@ int list(const Arguments& args) {
         } else if (args[i] == "--group" && i + 1 < args.size()) {
             const std::string& name = args[++i];
             if (name == "apps") {
-                group = uninstall::kApplications;
+                group = kApplications;
             } else if (name == "widgets") {
-                group = uninstall::kWidgets;
+                group = kWidgets;
             } else if (name == "plugins") {
-                group = uninstall::kPlugins;
+                group = kPlugins;
             } else {
                 return usageError();
             }
@@ -80,7 +80,7 @@ int list(const Arguments& args) {
         }
     }
     std::vector<AMAppItemRef> items;
-    uninstall::scanGroup(group, [&](AMAppItemRef item) {
+    scanGroup(group, [&](AMAppItemRef item) {
         item->size = RelatedAppFilesScanner::getFileSizeItem(item->path);
         items.push_back(std::move(item));
     });
@@ -103,9 +103,9 @@ bool isBundle(const std::string& path) {
                      std::strerror(errno ? errno : ENOENT));
         return false;
     }
-    const std::string extension = uninstall::pathExtension(path);
-    bool named = extension == uninstall::kWidgetExtension;
-    for (const char* known : uninstall::kPluginExtensions) named = named || extension == known;
+    const std::string extension = bundleExtension(path);
+    bool named = extension == kWidgetExtension;
+    for (const char* known : kPluginExtensions) named = named || extension == known;
     if (!st->isFolder() || !named) {
         std::fprintf(stderr, "mac-manager-cli: %s: not an application, widget or plug-in bundle\n",
                      path.c_str());
@@ -142,14 +142,14 @@ int related(const Arguments& args) {
 }
 
 // Removes the items on the removal job and waits for its end on a manual main queue.
-uninstall::RemovalProgress removeItems(const std::vector<AMAppItemRef>& items) {
+RemovalProgress removeItems(const std::vector<AMAppItemRef>& items) {
     auto queue = std::make_shared<dispatch::ManualQueue>();
     dispatch::installMainQueue(queue);
-    uninstall::RemovalProgress progress(static_cast<int>(items.size()));
+    RemovalProgress progress(static_cast<int>(items.size()));
     bool ended = false;
     {
         dispatch::Receiver receiver;
-        uninstall::RelatedFilesRemoval removal;
+        RelatedFilesRemoval removal;
         removal.executeDelete(
             items, receiver,
             [&](const AMAppItemRef& item, bool removed) {
@@ -195,7 +195,7 @@ int remove(const Arguments& args) {
             if (i == 0 || !items[i]->isLooseMatch) ticked.push_back(items[i]);
         }
     }
-    const uninstall::RemovalProgress progress = removeItems(ticked);
+    const RemovalProgress progress = removeItems(ticked);
     std::printf("%s\n", progress.endMessage().c_str());
     return progress.failed().empty() ? 0 : 1;
 }

@@ -31,10 +31,10 @@ inline Argv sh(const std::string& line) {
 
 struct QuickActionsWorld;
 
-class FakeSwitchCommands final : public quickactions::SwitchCommands {
+class FakeSwitchCommands final : public SwitchCommands {
   public:
     explicit FakeSwitchCommands(QuickActionsWorld& world) : world_(world) {}
-    quickactions::CommandResult run(const Argv& argv) override;
+    CommandResult run(const Argv& argv) override;
 
   private:
     QuickActionsWorld& world_;
@@ -49,12 +49,12 @@ struct QuickActionsWorld {
             ::chmod((resources / tool).c_str(), 0755);
         }
         platform::setResourcesFolderOverride(resources.path());
-        quickactions::setSwitchCommands(std::make_shared<FakeSwitchCommands>(*this));
+        setSwitchCommands(std::make_shared<FakeSwitchCommands>(*this));
         platform::setBluetoothPower(bluetooth);
         platform::setIdleInhibitor(inhibitor);
     }
     ~QuickActionsWorld() {
-        quickactions::setSwitchCommands(nullptr);
+        setSwitchCommands(nullptr);
         platform::setBluetoothPower(nullptr);
         platform::setIdleInhibitor(nullptr);
         platform::setResourcesFolderOverride("");
@@ -89,9 +89,9 @@ struct QuickActionsWorld {
     std::map<std::string, std::function<void(QuickActionsWorld&)>> effects;
 };
 
-inline quickactions::CommandResult FakeSwitchCommands::run(const Argv& argv) {
+inline CommandResult FakeSwitchCommands::run(const Argv& argv) {
     std::function<void(QuickActionsWorld&)> effect;
-    quickactions::CommandResult result;
+    CommandResult result;
     {
         std::lock_guard guard(world_.lock);
         world_.ran.push_back(argv);

@@ -9,14 +9,14 @@
 #include "app/toolkit/Style.h"
 #include "app/toolkit/TitleBar.h"
 
-namespace mm::app::browser {
+namespace mm::app {
 
 CloseBrowerWindowController::CloseBrowerWindowController(QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {420, 190}, parent),
       note_(new QLabel(body())),
-      cancelButton_(new QPushButton(QString::fromUtf8(texts::kCancelButton), body())),
-      closeButton_(new QPushButton(QString::fromUtf8(texts::kCloseButton), body())) {
-    titleBar()->setTitle(QString::fromUtf8(texts::kCloseWindowTitle));
+      cancelButton_(new QPushButton(QString::fromUtf8(browsertexts::kCancelButton), body())),
+      closeButton_(new QPushButton(QString::fromUtf8(browsertexts::kCloseButton), body())) {
+    titleBar()->setTitle(QString::fromUtf8(browsertexts::kCloseWindowTitle));
     note_->setObjectName("noteLabel");
     note_->setWordWrap(true);
     note_->setAlignment(Qt::AlignCenter);
@@ -52,4 +52,4 @@ void CloseBrowerWindowController::closeButtonAction() {
     if (delegate) delegate->closeBrowerButtonAction();
 }
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

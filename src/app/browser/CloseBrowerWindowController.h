@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-namespace mm::app::browser {
+namespace mm::app {
 
 class CloseBrowerWindowControllerDelegate {
   public:
@@ -37,4 +37,4 @@ class CloseBrowerWindowController : public ModalWindow {
     QPushButton* closeButton_;
 };
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

@@ -20,12 +20,12 @@
 #include "core/browser/BrowserSelection.h"
 #include "platform/Workspace.h"
 
-namespace mm::app::browser {
+namespace mm::app {
 
 namespace {
 
-using mm::browser::BrowerObj;
-using mm::browser::BrowerObjRef;
+using mm::BrowerObj;
+using mm::BrowerObjRef;
 
 constexpr auto kScanDelayAfterClose = std::chrono::seconds(1);
 
@@ -47,7 +47,7 @@ QIcon iconOf(const ImageRef& image) {
         const QIcon icon(qText(image.value));
         if (!icon.pixmap(QSize(32, 32)).isNull()) return icon;
     }
-    return image.isNull() ? QIcon() : namedIcon(text(texts::kBrowserFallbackPicture));
+    return image.isNull() ? QIcon() : namedIcon(text(browsertexts::kBrowserFallbackPicture));
 }
 
 QTableWidget* makeTable(const QStringList& headers, QWidget* parent) {
@@ -69,7 +69,7 @@ QTableWidget* makeTable(const QStringList& headers, QWidget* parent) {
 }  // namespace
 
 InternetViewController::InternetViewController()
-    : root_(new QWidget), ender_(std::make_shared<mm::browser::ProcessEnder>()) {
+    : root_(new QWidget), ender_(std::make_shared<mm::ProcessEnder>()) {
     root_->setObjectName("internetView");
     pages_ = new QStackedWidget(root_);
     auto* layout = new QVBoxLayout(root_);
@@ -95,17 +95,17 @@ void InternetViewController::buildScanPage() {
     scanPage_ = new QWidget(pages_);
     auto* layout = new QVBoxLayout(scanPage_);
     auto* picture = new QLabel(scanPage_);
-    picture->setPixmap(enlargedPixmap(text(texts::kModulePicture), 4));
-    auto* title = new QLabel(text(texts::kScanTitle), scanPage_);
+    picture->setPixmap(enlargedPixmap(text(browsertexts::kModulePicture), 4));
+    auto* title = new QLabel(text(browsertexts::kScanTitle), scanPage_);
     title->setFont(style::boldFont(20));
-    auto* hint = new QLabel(text(texts::kScanHint), scanPage_);
+    auto* hint = new QLabel(text(browsertexts::kScanHint), scanPage_);
     hint->setFont(style::lightFont(13));
     hint->setStyleSheet(style::colorSheet(style::textGrey()));
     hint->setWordWrap(true);  // the line is wider than the page
     hint->setAlignment(Qt::AlignCenter);
     hint->setFixedWidth(540);
     hint->setMinimumHeight(hint->heightForWidth(540));
-    auto* scan = new QPushButton(text(texts::kScanButton), scanPage_);
+    auto* scan = new QPushButton(text(browsertexts::kScanButton), scanPage_);
     scan->setObjectName("scanButton");
     scan->setFixedSize(160, 44);
     connect(scan, &QPushButton::clicked, this, &InternetViewController::checkOpenBrower);
@@ -123,7 +123,7 @@ void InternetViewController::buildScanPage() {
 void InternetViewController::buildBusyPage() {
     busyPage_ = new QWidget(pages_);
     auto* layout = new QVBoxLayout(busyPage_);
-    busyLabel_ = new QLabel(text(texts::kBusyText), busyPage_);
+    busyLabel_ = new QLabel(text(browsertexts::kBusyText), busyPage_);
     busyLabel_->setFont(style::regularFont(15));
     auto* spinner = new QProgressBar(busyPage_);
     spinner->setRange(0, 0);  // turns for as long as the page is shown
@@ -142,19 +142,20 @@ void InternetViewController::buildResultPage() {
     nameLabel_ = new QLabel(resultPage_);
     nameLabel_->setObjectName("nameLabel");
     nameLabel_->setFont(style::boldFont(16));
-    browserTable_ = makeTable({"", text(texts::kBrowserColumn)}, resultPage_);
+    browserTable_ = makeTable({"", text(browsertexts::kBrowserColumn)}, resultPage_);
     browserTable_->setObjectName("browserTable");
     browserTable_->setFixedWidth(250);
-    itemTable_ = makeTable({"", text(texts::kItemColumn), text(texts::kSizeColumn)}, resultPage_);
+    itemTable_ =
+        makeTable({"", text(browsertexts::kItemColumn), text(browsertexts::kSizeColumn)}, resultPage_);
     itemTable_->setObjectName("itemTable");
     itemTable_->setColumnWidth(2, 120);
     connect(browserTable_, &QTableWidget::cellClicked, this, [this](int row, int) { browserRowAction(row); });
     auto* tables = new QHBoxLayout;
     tables->addWidget(browserTable_);
     tables->addWidget(itemTable_, 1);
-    backButton_ = new QPushButton(text(texts::kBackButton), resultPage_);
+    backButton_ = new QPushButton(text(browsertexts::kBackButton), resultPage_);
     backButton_->setObjectName("backButton");
-    cleanButton_ = new QPushButton(text(texts::kCleanButton), resultPage_);
+    cleanButton_ = new QPushButton(text(browsertexts::kCleanButton), resultPage_);
     cleanButton_->setObjectName("cleanButton");
     cleanButton_->setFixedSize(140, 40);
     connect(backButton_, &QPushButton::clicked, this, &InternetViewController::backHomeButtonAction);
@@ -194,11 +195,11 @@ void InternetViewController::setNoticeRunner(std::function<void(SafariAccessNoti
     runNotice_ = std::move(run);
 }
 
-void InternetViewController::setProcessEnder(std::shared_ptr<mm::browser::ProcessEnder> ender) {
+void InternetViewController::setProcessEnder(std::shared_ptr<mm::ProcessEnder> ender) {
     ender_ = std::move(ender);
 }
 
-bool InternetViewController::askToClose(const mm::browser::RunningBrowsers& running) {
+bool InternetViewController::askToClose(const mm::RunningBrowsers& running) {
     if (!closeBroWC_) {
         closeBroWC_ = std::make_unique<CloseBrowerWindowController>();
         closeBroWC_->delegate = this;
@@ -217,7 +218,7 @@ void InternetViewController::checkOpenBrower() {
     if (scanJob_.running() || !isCanClick_) return;
     allOpenId_.clear();
     isClose_ = false;
-    const auto running = mm::browser::runningBrowsersForScan(platform::workspace().runningApplications());
+    const auto running = mm::runningBrowsersForScan(platform::workspace().runningApplications());
     if (running.empty()) {
         getBrowserArr();
         return;
@@ -230,11 +231,11 @@ void InternetViewController::checkOpenBrower() {
 
 void InternetViewController::getBrowserArr() {
     if (scanJob_.running()) return;
-    busyLabel_->setText(text(texts::kBusyText));
+    busyLabel_->setText(text(browsertexts::kBusyText));
     pages_->setCurrentWidget(busyPage_);
     browserArr_.clear();
     auto found = std::make_shared<std::vector<BrowerObjRef>>();
-    scanJob_.start([found](std::stop_token stop) { *found = mm::browser::BrowserCatalogue().getBrowserArr(stop); },
+    scanJob_.start([found](std::stop_token stop) { *found = mm::BrowserCatalogue().getBrowserArr(stop); },
                    receiver_, [this, found] { showResult(std::move(*found)); });
 }
 
@@ -263,19 +264,19 @@ void InternetViewController::selectBrower(int table, int row) {
     if (cleanJob_.running() || row < 0) return;
     if (table == 0) {
         if (static_cast<size_t>(row) >= browserArr_.size()) return;
-        mm::browser::selectBrowser(*browserArr_[static_cast<size_t>(row)]);
+        mm::selectBrowser(*browserArr_[static_cast<size_t>(row)]);
     } else {
         if (static_cast<size_t>(broSelectIndex_) >= browserArr_.size()) return;
         const auto& items = browserArr_[static_cast<size_t>(broSelectIndex_)]->chrArr;
         if (static_cast<size_t>(row) >= items.size()) return;
-        mm::browser::selectItem(*items[static_cast<size_t>(row)]);
+        mm::selectItem(*items[static_cast<size_t>(row)]);
     }
     reloadTables();
     changeCleanButtonState();
 }
 
 void InternetViewController::changeCleanButtonState() {
-    cleanButton_->setEnabled(mm::browser::canClean(browserArr_));
+    cleanButton_->setEnabled(mm::canClean(browserArr_));
 }
 
 void InternetViewController::changeDetail() {
@@ -311,7 +312,7 @@ void InternetViewController::reloadTables() {
         const BrowerObj& item = *(*items)[row];
         tickBox(itemTable_, 1, row)->setCheckState(boxState(item.isSelect));
         itemTable_->setItem(static_cast<int>(row), 1,
-                            new QTableWidgetItem(iconOf(item.iconImage), qText(mm::browser::itemTitle(item.name))));
+                            new QTableWidgetItem(iconOf(item.iconImage), qText(mm::itemTitle(item.name))));
         itemTable_->setItem(static_cast<int>(row), 2, new QTableWidgetItem(qText(item.size)));
     }
 }
@@ -321,7 +322,7 @@ void InternetViewController::cleanButtonAction() {
     isCanClick_ = false;
     allOpenId_.clear();
     const auto running =
-        mm::browser::runningBrowsersForClean(platform::workspace().runningApplications(), browserArr_);
+        mm::runningBrowsersForClean(platform::workspace().runningApplications(), browserArr_);
     if (!running.empty() && !askToClose(running)) {
         isCanClick_ = true;
         return;
@@ -332,7 +333,7 @@ void InternetViewController::cleanButtonAction() {
 
 void InternetViewController::cleanBrowerFiles(std::vector<pid_t> ended) {
     // Safari's folder is checked once; every Safari entry then tells the user and is skipped.
-    const bool safariWritable = mm::browser::safariFolderWritable();
+    const bool safariWritable = mm::safariFolderWritable();
     struct Task {
         size_t browser;
         size_t item;
@@ -357,18 +358,18 @@ void InternetViewController::cleanBrowerFiles(std::vector<pid_t> ended) {
     itemTable_->setEnabled(false);
     backButton_->setEnabled(false);
     cleanButton_->setEnabled(false);
-    auto copies = mm::browser::snapshot(browserArr_);
+    auto copies = mm::snapshot(browserArr_);
     cleanJob_.start(
         [this, copies = std::move(copies), tasks = std::move(tasks), ended = std::move(ended),
          ender = ender_](std::stop_token stop) {
             // A browser still exiting holds or rewrites its databases: wait for it, a bounded time.
             if (!ended.empty()) {
                 ender->doAction(ended);
-                ender->waitUntilGone(ended, mm::browser::kExitWait, stop);
+                ender->waitUntilGone(ended, mm::kExitWait, stop);
             }
             for (const Task& task : tasks) {
                 if (stop.stop_requested()) return;
-                auto after = mm::browser::cleanItem(*copies[task.browser]->chrArr[task.item]);
+                auto after = mm::cleanItem(*copies[task.browser]->chrArr[task.item]);
                 dispatch::main(receiver_, [this, task, after] { itemCleaned(task.browser, task.item, after); });
             }
         },
@@ -395,4 +396,4 @@ void InternetViewController::cleanEnd(const std::vector<size_t>& cleanedBrowsers
     isCanClick_ = true;
 }
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

@@ -25,7 +25,7 @@ namespace mm::app {
 class CheckBoxCell;
 }
 
-namespace mm::app::browser {
+namespace mm::app {
 
 class SafariAccessNotice;
 
@@ -54,7 +54,7 @@ class InternetViewController : public QObject, public ViewDelegate, public Close
     // What tests look at.
     enum class Page { Scan, Busy, Result };
     Page page() const;
-    const std::vector<mm::browser::BrowerObjRef>& browserArr() const { return browserArr_; }
+    const std::vector<mm::BrowerObjRef>& browserArr() const { return browserArr_; }
     int broSelectIndex() const { return broSelectIndex_; }
     QString nameLabelText() const;
     bool cleanButtonEnabled() const;
@@ -66,15 +66,15 @@ class InternetViewController : public QObject, public ViewDelegate, public Close
     void setCloseWindowRunner(std::function<void(CloseBrowerWindowController&)> run);
     void setNoticeRunner(std::function<void(SafariAccessNotice&)> run);
     // Who ends browser processes (the real one by default).
-    void setProcessEnder(std::shared_ptr<mm::browser::ProcessEnder> ender);
+    void setProcessEnder(std::shared_ptr<mm::ProcessEnder> ender);
 
   private:
     void buildScanPage();
     void buildBusyPage();
     void buildResultPage();
     // Shows the close window for `running`; answers whether the user chose Close.
-    bool askToClose(const mm::browser::RunningBrowsers& running);
-    void showResult(std::vector<mm::browser::BrowerObjRef> browsers);
+    bool askToClose(const mm::RunningBrowsers& running);
+    void showResult(std::vector<mm::BrowerObjRef> browsers);
     void cleanBrowerFiles(std::vector<pid_t> ended);
     void itemCleaned(size_t browser, size_t item, const std::optional<std::string>& text);
     void cleanEnd(const std::vector<size_t>& cleanedBrowsers);
@@ -96,14 +96,14 @@ class InternetViewController : public QObject, public ViewDelegate, public Close
     QPushButton* backButton_ = nullptr;
     std::unique_ptr<CloseBrowerWindowController> closeBroWC_;
 
-    std::vector<mm::browser::BrowerObjRef> browserArr_;
+    std::vector<mm::BrowerObjRef> browserArr_;
     int broSelectIndex_ = 0;
     std::vector<pid_t> allOpenId_;
     bool isClose_ = false;
     bool isCanClick_ = true;
     std::function<void(CloseBrowerWindowController&)> runCloseWindow_;
     std::function<void(SafariAccessNotice&)> runNotice_;
-    std::shared_ptr<mm::browser::ProcessEnder> ender_;
+    std::shared_ptr<mm::ProcessEnder> ender_;
 
     // Declared last: the jobs are stopped and joined first, while the receiver still stands.
     dispatch::Receiver receiver_;
@@ -112,4 +112,4 @@ class InternetViewController : public QObject, public ViewDelegate, public Close
     Job cleanJob_;
 };
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

@@ -11,14 +11,14 @@
 #include "core/common/EULinkUrl.h"
 #include "platform/Workspace.h"
 
-namespace mm::app::browser {
+namespace mm::app {
 
 SafariAccessNotice::SafariAccessNotice(QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {440, 210}, parent),
-      okButton_(new QPushButton(QString::fromUtf8(texts::kOkButton), body())),
-      learnMoreButton_(new QPushButton(QString::fromUtf8(texts::kLearnMoreButton), body())) {
-    titleBar()->setTitle(QString::fromUtf8(texts::kSafariNoticeTitle));
-    auto* text = new QLabel(QString::fromUtf8(texts::kSafariNotice), body());
+      okButton_(new QPushButton(QString::fromUtf8(browsertexts::kOkButton), body())),
+      learnMoreButton_(new QPushButton(QString::fromUtf8(browsertexts::kLearnMoreButton), body())) {
+    titleBar()->setTitle(QString::fromUtf8(browsertexts::kSafariNoticeTitle));
+    auto* text = new QLabel(QString::fromUtf8(browsertexts::kSafariNotice), body());
     text->setWordWrap(true);
     text->setFont(style::regularFont(13));
     auto* column = new QVBoxLayout(body());
@@ -35,8 +35,9 @@ SafariAccessNotice::SafariAccessNotice(QWidget* parent)
 }
 
 void SafariAccessNotice::learnMoreButtonAction() {
-    if (const auto url = EULinkUrl::GetUrl(texts::kSafariHelpLinkKey)) platform::workspace().openURL(*url);
+    if (const auto url = EULinkUrl::GetUrl(browsertexts::kSafariHelpLinkKey))
+        platform::workspace().openURL(*url);
     closeWindow();
 }
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

@@ -5,7 +5,7 @@
 
 class QPushButton;
 
-namespace mm::app::browser {
+namespace mm::app {
 
 class SafariAccessNotice : public ModalWindow {
     Q_OBJECT
@@ -23,4 +23,4 @@ class SafariAccessNotice : public ModalWindow {
     QPushButton* learnMoreButton_;
 };
 
-}  // namespace mm::app::browser
+}  // namespace mm::app

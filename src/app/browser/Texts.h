@@ -1,6 +1,6 @@
 #pragma once
 // Every text the browser cleaner's screens show.
-namespace mm::app::browser::texts {
+namespace mm::app::browsertexts {
 
 inline constexpr const char* kScanButton = "扫描";
 inline constexpr const char* kCleanButton = "清理";
@@ -30,4 +30,4 @@ inline constexpr const char* kSafariHelpLinkKey = "OnlineHelp";
 inline constexpr const char* kModulePicture = "internet@2x.png";
 inline constexpr const char* kBrowserFallbackPicture = "ic_internet@2x.png";
 
-}  // namespace mm::app::browser::texts
+}  // namespace mm::app::browsertexts

@@ -9,12 +9,12 @@
 #include "app/toolkit/NamedImage.h"
 #include "app/toolkit/Style.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
 namespace {
 
 QString orUnknown(const std::string& text) {
-    return text.empty() ? QString::fromUtf8(kUnknown) : QString::fromStdString(text);
+    return text.empty() ? QString::fromUtf8(diskstexts::kUnknown) : QString::fromStdString(text);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ DiskRowView::DiskRowView(const QString& header, QWidget* parent) : QWidget(paren
     row->addStretch();
 }
 
-DiskRowView::DiskRowView(const mm::disks::VolumeObj& v, const mm::disks::RowButtons* buttons, QWidget* parent)
+DiskRowView::DiskRowView(const mm::VolumeObj& v, const mm::RowButtons* buttons, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 4, 16, 4);
@@ -77,13 +77,14 @@ DiskRowView::DiskRowView(const mm::disks::VolumeObj& v, const mm::disks::RowButt
         QString title;
         bool enabled;
     } rowButtons[] = {
-        {RowAction::Rename, "rename", QString::fromUtf8(kRename), buttons->rename},
-        {RowAction::Format, "format", QString::fromUtf8(kFormat), buttons->format},
-        {RowAction::Eject, "eject", QString::fromUtf8(kEject), buttons->eject},
-        {RowAction::Open, "open", QString::fromUtf8(kOpen), buttons->open},
-        {RowAction::Mount, "mount", QString::fromUtf8(buttons->mountShowsUnmount ? kUnmount : kMount),
+        {RowAction::Rename, "rename", QString::fromUtf8(diskstexts::kRename), buttons->rename},
+        {RowAction::Format, "format", QString::fromUtf8(diskstexts::kFormat), buttons->format},
+        {RowAction::Eject, "eject", QString::fromUtf8(diskstexts::kEject), buttons->eject},
+        {RowAction::Open, "open", QString::fromUtf8(diskstexts::kOpen), buttons->open},
+        {RowAction::Mount, "mount",
+         QString::fromUtf8(buttons->mountShowsUnmount ? diskstexts::kUnmount : diskstexts::kMount),
          buttons->mount},
-        {RowAction::FirstAid, "firstaid", QString::fromUtf8(kFirstAid), buttons->firstAid},
+        {RowAction::FirstAid, "firstaid", QString::fromUtf8(diskstexts::kFirstAid), buttons->firstAid},
     };
     for (const auto& s : rowButtons) {
         auto* b = new QPushButton(s.title);
@@ -112,4 +113,4 @@ QString DiskRowView::sizeText() const {
     return size_ ? size_->text() : QString();
 }
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -9,7 +9,7 @@
 class QLabel;
 class QPushButton;
 
-namespace mm::app::disks {
+namespace mm::app {
 
 enum class RowAction { Rename, Format, Eject, Open, Mount, FirstAid };
 
@@ -19,7 +19,7 @@ class DiskRowView : public QWidget {
     // A header row.
     DiskRowView(const QString& header, QWidget* parent = nullptr);
     // A volume row; `buttons` is set for the selected row only.
-    DiskRowView(const mm::disks::VolumeObj& volume, const mm::disks::RowButtons* buttons, QWidget* parent = nullptr);
+    DiskRowView(const mm::VolumeObj& volume, const mm::RowButtons* buttons, QWidget* parent = nullptr);
 
     QPushButton* button(RowAction action) const;
     QString nameText() const;
@@ -38,4 +38,4 @@ class DiskRowView : public QWidget {
     QPushButton* buttons_[6] = {};
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

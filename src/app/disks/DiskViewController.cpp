@@ -10,9 +10,9 @@
 #include "app/toolkit/Style.h"
 #include "platform/Workspace.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
-using mm::disks::VolumeObj;
+using mm::VolumeObj;
 
 namespace {
 QString qs(const std::string& text) {
@@ -101,12 +101,13 @@ void DiskViewController::reloadTable() {
         DiskRowView* cell = nullptr;
         if (grouped.rows[row].isHeader()) {
             item->setFlags(Qt::ItemIsEnabled);
-            cell = new DiskRowView(QString::fromUtf8(row == 0 ? kInternalDisks : kExternalDisks));
+            cell = new DiskRowView(
+                QString::fromUtf8(row == 0 ? diskstexts::kInternalDisks : diskstexts::kExternalDisks));
         } else {
             const VolumeObj& v = *inventory_.volumeAtRow(row);
-            std::optional<mm::disks::RowButtons> buttons;
+            std::optional<mm::RowButtons> buttons;
             if (row == selectIndex_ && selected) {
-                buttons = mm::disks::rowButtons(v, *selected);
+                buttons = mm::rowButtons(v, *selected);
                 isMount_ = buttons->mountShowsUnmount;
             }
             cell = new DiskRowView(v, buttons ? &*buttons : nullptr);
@@ -161,7 +162,8 @@ void DiskViewController::waitForWork() {
 void DiskViewController::OpenButtonAction() {
     const VolumeObj* v = selectVolume();
     if (!v || v->volumeMountPoint.empty()) return;
-    if (!platform::workspace().openFile(v->volumeMountPoint)) tell(QString::fromUtf8(kOpenFailed).arg(qs(v->volumeName)));
+    if (!platform::workspace().openFile(v->volumeMountPoint))
+        tell(QString::fromUtf8(diskstexts::kOpenFailed).arg(qs(v->volumeName)));
 }
 
 void DiskViewController::mountButtonAction() {
@@ -170,23 +172,27 @@ void DiskViewController::mountButtonAction() {
     const VolumeObj v = *selected;
     const bool unmount = isMount_;
     isMount_ = !isMount_;
-    runOperation([v, unmount] { return unmount ? mm::disks::unmountVolume(v) : mm::disks::mountVolume(v); },
-                 [this, v, unmount](bool ok) {
-                     if (!ok) tell(QString::fromUtf8(unmount ? kUnmountFailed : kMountFailed).arg(qs(v.volumeName)));
-                     inventory_.changeBeginValue();
-                     getallVolumes();
-                 });
+    runOperation(
+        [v, unmount] { return unmount ? mm::unmountVolume(v) : mm::mountVolume(v); },
+        [this, v, unmount](bool ok) {
+            if (!ok)
+                tell(QString::fromUtf8(unmount ? diskstexts::kUnmountFailed : diskstexts::kMountFailed)
+                         .arg(qs(v.volumeName)));
+            inventory_.changeBeginValue();
+            getallVolumes();
+        });
 }
 
 void DiskViewController::ejectButtonAction() {
     const VolumeObj* selected = selectVolume();
     if (!selected || selected->diskUUID.empty()) return;
     const VolumeObj v = *selected;
-    runOperation([v] { return mm::disks::ejectVolume(v); }, [this, v](bool ok) {
-        // A refused eject leaves the list as it is and says so.
-        if (!ok) return tell(QString::fromUtf8(kEjectFailed).arg(qs(v.volumeName)));
-        getallVolumes();
-    });
+    runOperation([v] { return mm::ejectVolume(v); },
+                 [this, v](bool ok) {
+                     // A refused eject leaves the list as it is and says so.
+                     if (!ok) return tell(QString::fromUtf8(diskstexts::kEjectFailed).arg(qs(v.volumeName)));
+                     getallVolumes();
+                 });
 }
 
 void DiskViewController::showRenameWindow() {
@@ -200,21 +206,24 @@ void DiskViewController::showRenameWindow() {
 void DiskViewController::makeSureToChangeName(const QString& typed) {
     if (!chosen_) return;
     const VolumeObj v = *chosen_;
-    const auto name = mm::disks::renameName(v, typed.toStdString());
+    const auto name = mm::renameName(v, typed.toStdString());
     if (!name) return reloadTable();
-    runOperation([v, name = *name] { return mm::disks::renameVolume(v, name); }, [this, v, name = *name](bool ok) {
-        if (!ok) {
-            // The tool refused: the row keeps its name.
-            tell(QString::fromUtf8(kRenameFailed).arg(qs(v.volumeName), qs(name)));
-            return reloadTable();
-        }
-        if (VolumeObj* listed = inventory_.findVolume(v.volumePath)) {
-            listed->volumeName = name;
-            // Where volumes live under /Volumes their folder follows the name; this host keeps its own.
-            if (listed->volumeMountPoint.rfind("/Volumes/", 0) == 0) listed->volumeMountPoint = "/Volumes/" + name;
-        }
-        reloadTable();
-    });
+    runOperation([v, name = *name] { return mm::renameVolume(v, name); },
+                 [this, v, name = *name](bool ok) {
+                     if (!ok) {
+                         // The tool refused: the row keeps its name.
+                         tell(QString::fromUtf8(diskstexts::kRenameFailed).arg(qs(v.volumeName), qs(name)));
+                         return reloadTable();
+                     }
+                     if (VolumeObj* listed = inventory_.findVolume(v.volumePath)) {
+                         listed->volumeName = name;
+                         // Where volumes live under /Volumes their folder follows the name; this host keeps
+                         // its own.
+                         if (listed->volumeMountPoint.rfind("/Volumes/", 0) == 0)
+                             listed->volumeMountPoint = "/Volumes/" + name;
+                     }
+                     reloadTable();
+                 });
 }
 
 void DiskViewController::formatButtonAction() {
@@ -231,23 +240,25 @@ void DiskViewController::makeSureToFormatSelectVolumeWithName(const QString& nam
     const VolumeObj* listed = chosen_ ? inventory_.findVolume(chosen_->volumePath) : nullptr;
     if (!listed || listed->diskUUID != chosen_->diskUUID || chosen_->volumeMountPoint == "/" || inventory_.isScanV()) {
         if (makeSureFormatVC_) makeSureFormatVC_->closeWindow();
-        tell(QString::fromUtf8(kVolumeChanged));
+        tell(QString::fromUtf8(diskstexts::kVolumeChanged));
         return;
     }
     const VolumeObj v = *chosen_;
-    const auto plan = mm::disks::planFormat(v, name.toStdString(), type.toStdString());
-    const bool started = runOperation([v, plan] { return mm::disks::formatVolume(v, plan); }, [this](bool ok) {
-        if (makeSureFormatVC_) makeSureFormatVC_->closeWindow();
-        dispatch::mainAfter(receiver_, std::chrono::seconds(1), [this, ok] { showFormatEndWindow(ok); });
-    });
+    const auto plan = mm::planFormat(v, name.toStdString(), type.toStdString());
+    const bool started = runOperation([v, plan] { return mm::formatVolume(v, plan); },
+                                      [this](bool ok) {
+                                          if (makeSureFormatVC_) makeSureFormatVC_->closeWindow();
+                                          dispatch::mainAfter(receiver_, std::chrono::seconds(1),
+                                                              [this, ok] { showFormatEndWindow(ok); });
+                                      });
     if (!started && makeSureFormatVC_) makeSureFormatVC_->closeWindow();
 }
 
 void DiskViewController::showFormatEndWindow(bool succeeded) {
     makeSureFormatVC_.reset();
     inventory_.changeBeginValue();
-    formatEndVC_ = std::make_unique<FormatEndViewController>(QString::fromUtf8(succeeded ? kFormatDone : kFormatFailed),
-                                                             this);
+    formatEndVC_ = std::make_unique<FormatEndViewController>(
+        QString::fromUtf8(succeeded ? diskstexts::kFormatDone : diskstexts::kFormatFailed), this);
     present(*formatEndVC_);
 }
 
@@ -277,7 +288,7 @@ void DiskViewController::startFirstAid(bool repair) {
     const std::string name = chosen_->volumeName;
     showAidVC_ = std::make_unique<ShowAidViewControllrt>(this);
     dispatch::mainAfter(receiver_, std::chrono::seconds(1), [this, repair, name] {
-        mm::disks::FirstAidEvents events;
+        mm::FirstAidEvents events;
         events.changeShowOutPut = [this](const std::string& text) {
             if (showAidVC_) showAidVC_->changeShowOutPut(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
         };
@@ -287,9 +298,9 @@ void DiskViewController::startFirstAid(bool repair) {
         events.finished = [this, name](bool ok, const std::string& error) {
             if (!showAidVC_) return;
             // The bar ends at 100 either way; the verdict says how it went.
-            QString verdict = ok ? QString::fromUtf8(kVerdictGood).arg(qs(name))
-                            : error.empty() ? QString::fromUtf8(kVerdictFailedPlain)
-                                            : QString::fromUtf8(kVerdictFailed).arg(qs(error));
+            QString verdict = ok              ? QString::fromUtf8(diskstexts::kVerdictGood).arg(qs(name))
+                              : error.empty() ? QString::fromUtf8(diskstexts::kVerdictFailedPlain)
+                                              : QString::fromUtf8(diskstexts::kVerdictFailed).arg(qs(error));
             showAidVC_->changeShowOutPut(verdict);
         };
         firstAid_.start(repair, name, receiver_, std::move(events));
@@ -301,4 +312,4 @@ void DiskViewController::closeShowAidWindow() {
     getallVolumes();
 }
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

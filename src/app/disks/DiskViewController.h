@@ -27,7 +27,7 @@ class QLabel;
 class QListWidget;
 class QWidget;
 
-namespace mm::app::disks {
+namespace mm::app {
 
 class DiskViewController final : public QObject,
                                  public ViewDelegate,
@@ -54,7 +54,7 @@ class DiskViewController final : public QObject,
     int numberOfRows() const;
     bool selectRow(int row);
     int selectIndex() const { return selectIndex_; }
-    const mm::disks::VolumeObj* selectVolume() const;
+    const mm::VolumeObj* selectVolume() const;
     DiskRowView* rowView(int row) const;
     int rowHeight(int row) const { return row == selectIndex_ ? 88 : 44; }
 
@@ -85,7 +85,7 @@ class DiskViewController final : public QObject,
     QString noticeText() const;
     // Waits for a running operation or first aid (tests).
     void waitForWork();
-    const mm::disks::VolumeInventory& inventory() const { return inventory_; }
+    const mm::VolumeInventory& inventory() const { return inventory_; }
 
   private:
     void buildView();
@@ -103,13 +103,13 @@ class DiskViewController final : public QObject,
     QListWidget* table_ = nullptr;
     QLabel* notice_ = nullptr;
 
-    mm::disks::VolumeInventory inventory_;
-    mm::disks::WatchMountUnmount watcher_;
+    mm::VolumeInventory inventory_;
+    mm::WatchMountUnmount watcher_;
     int selectIndex_ = -1;
     bool isMount_ = false;
     bool isCanClick_ = false;
     // The volume the open dialog is about, as the user chose it.
-    std::optional<mm::disks::VolumeObj> chosen_;
+    std::optional<mm::VolumeObj> chosen_;
 
     std::unique_ptr<RenameViewController> renameVC_;
     std::unique_ptr<MakeSureFormatViewController> makeSureFormatVC_;
@@ -119,8 +119,8 @@ class DiskViewController final : public QObject,
     DialogRunner runDialog_;
 
     Job operation_;
-    mm::disks::FirstAid firstAid_;
+    mm::FirstAid firstAid_;
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -12,7 +12,7 @@
 #include "app/toolkit/Style.h"
 #include "app/toolkit/TitleBar.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
 namespace {
 QLabel* centredLabel(const QString& text, int points) {
@@ -27,11 +27,11 @@ QLabel* centredLabel(const QString& text, int points) {
 FormatEndViewController::FormatEndViewController(const QString& message, FormatEndVCDelegate* delegate,
                                                  QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {340, 150}, parent), delegate_(delegate), message_(centredLabel(message, 13)) {
-    titleBar()->setTitle(QString::fromUtf8(kFormat));
+    titleBar()->setTitle(QString::fromUtf8(diskstexts::kFormat));
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(20, 12, 20, 14);
     column->addWidget(message_);
-    auto* ok = new QPushButton(QString::fromUtf8(kOk));
+    auto* ok = new QPushButton(QString::fromUtf8(diskstexts::kOk));
     ok->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -54,13 +54,13 @@ void FormatEndViewController::closeWindow(bool) {
 
 FristAidViewController::FristAidViewController(FristAidVCDelegate* delegate, QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {380, 150}, parent), delegate_(delegate), question_(centredLabel({}, 14)) {
-    titleBar()->setTitle(QString::fromUtf8(kFirstAidTitle));
+    titleBar()->setTitle(QString::fromUtf8(diskstexts::kFirstAidTitle));
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(20, 12, 20, 14);
     column->addWidget(question_);
-    auto* cancel = new QPushButton(QString::fromUtf8(kCancel));
-    auto* verify = new QPushButton(QString::fromUtf8(kVerify));
-    auto* run = new QPushButton(QString::fromUtf8(kRun));
+    auto* cancel = new QPushButton(QString::fromUtf8(diskstexts::kCancel));
+    auto* verify = new QPushButton(QString::fromUtf8(diskstexts::kVerify));
+    auto* run = new QPushButton(QString::fromUtf8(diskstexts::kRun));
     cancel->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -74,7 +74,7 @@ FristAidViewController::FristAidViewController(FristAidVCDelegate* delegate, QWi
 }
 
 void FristAidViewController::changeAidDiskName(const QString& name) {
-    question_->setText(QString::fromUtf8(kFirstAidQuestion).arg(name));
+    question_->setText(QString::fromUtf8(diskstexts::kFirstAidQuestion).arg(name));
 }
 
 QString FristAidViewController::questionText() const {
@@ -96,8 +96,8 @@ ShowAidViewControllrt::ShowAidViewControllrt(ShowAidVCDelegate* delegate, QWidge
       delegate_(delegate),
       table_(new QListWidget),
       bar_(new ProgressBar),
-      complete_(new QPushButton(QString::fromUtf8(kDone))) {
-    titleBar()->setTitle(QString::fromUtf8(kFirstAidTitle));
+      complete_(new QPushButton(QString::fromUtf8(diskstexts::kDone))) {
+    titleBar()->setTitle(QString::fromUtf8(diskstexts::kFirstAidTitle));
     auto* column = new QVBoxLayout(body());
     column->setContentsMargins(16, 10, 16, 12);
     table_->setWordWrap(true);
@@ -149,4 +149,4 @@ void ShowAidViewControllrt::completeButAction() {
     if (delegate_) delegate_->closeShowAidWindow();
 }
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

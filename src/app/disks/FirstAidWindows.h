@@ -14,7 +14,7 @@ namespace mm::app {
 class ProgressBar;
 }
 
-namespace mm::app::disks {
+namespace mm::app {
 
 class FormatEndVCDelegate {
   public:
@@ -87,4 +87,4 @@ class ShowAidViewControllrt : public ModalWindow {
     QPushButton* complete_;
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -7,7 +7,7 @@
 #include "app/toolkit/Style.h"
 #include "core/disks/DiskOperations.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
 FormatTypeViewController::FormatTypeViewController(FormatTypeVCDelegate* delegate, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), delegate_(delegate) {
@@ -17,8 +17,8 @@ FormatTypeViewController::FormatTypeViewController(FormatTypeVCDelegate* delegat
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(0);
-    for (int i = 0; i < static_cast<int>(std::size(mm::disks::kFormatTypes)); ++i) {
-        auto* row = new QPushButton(QString::fromUtf8(mm::disks::kFormatTypes[i]), this);
+    for (int i = 0; i < static_cast<int>(std::size(mm::kFormatTypes)); ++i) {
+        auto* row = new QPushButton(QString::fromUtf8(mm::kFormatTypes[i]), this);
         row->setObjectName(QString::number(i));  // the row's identifier holds its index
         row->setFont(style::regularFont(12));
         connect(row, &QPushButton::clicked, this, [this, i] { selectSortType(i); });
@@ -52,4 +52,4 @@ void FormatTypeViewController::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -6,7 +6,7 @@
 
 #include "core/common/Dispatch.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
 class FormatTypeVCDelegate {
   public:
@@ -35,4 +35,4 @@ class FormatTypeViewController : public QWidget {
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

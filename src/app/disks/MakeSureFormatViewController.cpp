@@ -14,7 +14,7 @@
 #include "app/toolkit/TitleBar.h"
 #include "core/disks/DiskOperations.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 
 MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDelegate* delegate, QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {440, 250}, parent),
@@ -26,7 +26,7 @@ MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDeleg
       nameField_(new QLineEdit),
       typeField_(new QLabel),
       typeButton_(new QPushButton(QStringLiteral("▾"))) {
-    titleBar()->setTitle(QString::fromUtf8(kFormat));
+    titleBar()->setTitle(QString::fromUtf8(diskstexts::kFormat));
     auto* outer = new QVBoxLayout(body());
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(confirmation_);
@@ -41,9 +41,9 @@ MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDeleg
     column->addWidget(heading_);
     column->addWidget(warning_);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QString::fromUtf8(kFormatNameLabel)), 0, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(diskstexts::kFormatNameLabel)), 0, 0);
     grid->addWidget(nameField_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8(kFormatTypeLabel)), 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(diskstexts::kFormatTypeLabel)), 1, 0);
     typeField_->setAutoFillBackground(true);
     typeField_->setMinimumHeight(24);
     grid->addWidget(typeField_, 1, 1);
@@ -51,8 +51,8 @@ MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDeleg
     grid->addWidget(typeButton_, 1, 2);
     column->addLayout(grid);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QString::fromUtf8(kCancel));
-    auto* ok = new QPushButton(QString::fromUtf8(kFormat));
+    auto* cancel = new QPushButton(QString::fromUtf8(diskstexts::kCancel));
+    auto* ok = new QPushButton(QString::fromUtf8(diskstexts::kFormat));
     cancel->setDefault(true);  // Return never erases by accident
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -63,7 +63,7 @@ MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDeleg
     auto* spinning = new QVBoxLayout(progress_);
     auto* indicator = new QProgressBar;
     indicator->setRange(0, 0);  // busy: it spins until the erase returns
-    auto* formatting = new QLabel(QString::fromUtf8(kFormatting));
+    auto* formatting = new QLabel(QString::fromUtf8(diskstexts::kFormatting));
     formatting->setAlignment(Qt::AlignCenter);
     spinning->addStretch();
     spinning->addWidget(formatting);
@@ -78,8 +78,8 @@ MakeSureFormatViewController::MakeSureFormatViewController(MakeSureFormatVCDeleg
 }
 
 void MakeSureFormatViewController::setName(const QString& name, const QString& type) {
-    heading_->setText(QString::fromUtf8(kFormatHeading).arg(name));
-    warning_->setText(QString::fromUtf8(kFormatWarning).arg(name));
+    heading_->setText(QString::fromUtf8(diskstexts::kFormatHeading).arg(name));
+    warning_->setText(QString::fromUtf8(diskstexts::kFormatWarning).arg(name));
     nameField_->setText(name);
     typeField_->setText(type);
     const bool apfs = type.toLower().contains("apfs");
@@ -120,12 +120,12 @@ void MakeSureFormatViewController::openMenuAction() {
 }
 
 void MakeSureFormatViewController::selectFormatbyType(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(mm::disks::kFormatTypes))) return;
-    typeField_->setText(QString::fromUtf8(mm::disks::kFormatTypes[index]));
+    if (index < 0 || index >= static_cast<int>(std::size(mm::kFormatTypes))) return;
+    typeField_->setText(QString::fromUtf8(mm::kFormatTypes[index]));
 }
 
 void MakeSureFormatViewController::closeMattachedWindow() {
     if (menu_) menu_->close();
 }
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QProgressBar;
 
-namespace mm::app::disks {
+namespace mm::app {
 
 class MakeSureFormatVCDelegate {
   public:
@@ -56,4 +56,4 @@ class MakeSureFormatViewController : public ModalWindow, public FormatTypeVCDele
     bool pointerOutsideMenu_ = true;
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace mm::app::disks {
+namespace mm::app {
 
 class RenameVCDelegate {
   public:
@@ -30,4 +30,4 @@ class RenameViewController : public ModalWindow {
     QLineEdit* inputName_;
 };
 
-}  // namespace mm::app::disks
+}  // namespace mm::app

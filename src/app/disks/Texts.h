@@ -1,7 +1,7 @@
 #pragma once
 // Every text the disk screen and its dialogs show.
 
-namespace mm::app::disks {
+namespace mm::app::diskstexts {
 
 inline constexpr const char* kInternalDisks = "内部磁盘";
 inline constexpr const char* kExternalDisks = "外部磁盘";
@@ -47,4 +47,4 @@ inline constexpr const char* kEjectFailed = "无法弹出“%1”，它可能正
 inline constexpr const char* kOpenFailed = "无法打开“%1”。";
 inline constexpr const char* kVolumeChanged = "磁盘列表已变化，请重新选择要格式化的宗卷。";
 
-}  // namespace mm::app::disks
+}  // namespace mm::app::diskstexts

@@ -63,7 +63,7 @@ SameFileDeleteViewController::SameFileDeleteViewController(SameFileDeleteDelegat
     desktop_.removePath = [](const std::string& path, const std::string& root, bool throughLink) {
         // Nothing below the searched folder is followed through a link, but the link directly inside it
         // through which the search reached this copy, however the tree changed since the search.
-        removal::RemoveOptions ordinary;
+        RemoveOptions ordinary;
         ordinary.beneath = root;
         ordinary.followFirstLevel = throughLink;
         return EuAuthorization::shareEuAuthorization().synFastRemovePath(path, ordinary);

@@ -6,7 +6,7 @@
 #include "core/common/CommUti.h"
 #include "core/common/Log.h"
 
-namespace mm::app::junk {
+namespace mm::app {
 
 namespace {
 
@@ -17,7 +17,7 @@ int64_t bytesOf(const TCTreeNode& item) {
 }  // namespace
 
 CheckState categoryCheckState(const TCTreeNode& category) {
-    if (category.size == texts::kZeroSize) return CheckState::Disabled;
+    if (category.size == junktexts::kZeroSize) return CheckState::Disabled;
     const int selected = selectedCount(category);
     if (selected == 0) return CheckState::None;
     return selected == static_cast<int>(category.detailChildren.size()) ? CheckState::All : CheckState::Some;
@@ -77,7 +77,7 @@ int setAllSelectOrNoSelect(TCTreeNode& category, int state) {
 }
 
 std::string selectLabelText(const TCTreeNode& category) {
-    return format(texts::kSelectedFormat, selectedCount(category),
+    return format(junktexts::kSelectedFormat, selectedCount(category),
                   CommUti::longlongConvertVolSpace(selectedBytes(category)).c_str());
 }
 
@@ -85,4 +85,4 @@ std::string sizeText(int64_t bytes) {
     return CommUti::convertVolSpace(static_cast<uint64_t>(std::max<int64_t>(bytes, 0)));
 }
 
-}  // namespace mm::app::junk
+}  // namespace mm::app

@@ -8,7 +8,7 @@
 #include "app/toolkit/CheckBoxCell.h"
 #include "core/junk/TCTreeNode.h"
 
-namespace mm::app::junk {
+namespace mm::app {
 
 // Disabled when the category's size text is "0.00 KB"; otherwise all, some or none of its items.
 CheckState categoryCheckState(const TCTreeNode& category);
@@ -31,4 +31,4 @@ int setAllSelectOrNoSelect(TCTreeNode& category, int state);
 std::string selectLabelText(const TCTreeNode& category);
 std::string sizeText(int64_t bytes);
 
-}  // namespace mm::app::junk
+}  // namespace mm::app

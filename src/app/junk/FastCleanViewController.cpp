@@ -26,7 +26,7 @@ namespace mm::app {
 
 namespace {
 
-namespace texts = junk::texts;
+namespace texts = mm::app::junktexts;
 
 constexpr int kViewWidth = 720;
 constexpr int kRowsTop = 20;
@@ -267,29 +267,29 @@ void FastCleanViewController::addDetailView(std::vector<TCTreeNodeRef> categorie
 // Boxes, total and clean button from the items' selection.
 void FastCleanViewController::refreshSelection() {
     for (size_t j = 0; j < allListViewArr_.size() && j < allTypeArr_.size(); ++j) {
-        const CheckState state = junk::categoryCheckState(*allTypeArr_[j]);
+        const CheckState state = categoryCheckState(*allTypeArr_[j]);
         allListViewArr_[j]->setCheckState(state);
         allListViewArr_[j]->setBSelect(state == CheckState::All || state == CheckState::Some);
     }
-    totalSize_ = junk::selectedBytes(allTypeArr_);
+    totalSize_ = selectedBytes(allTypeArr_);
     setTotalSizeLabel();
     changeCleanButtonEnabled();
 }
 
 void FastCleanViewController::setTotalSizeLabel() {
     totalSizeLabel_->setText(
-        styledSizeText(texts::kTotalFormat, junk::sizeText(totalSize_), "rgb(78,187,71)", 20));
+        styledSizeText(texts::kTotalFormat, mm::app::sizeText(totalSize_), "rgb(78,187,71)", 20));
 }
 
 void FastCleanViewController::changeCleanButtonEnabled() {
-    cleanButton_->setEnabled(!cleanedSinceSelection_ && junk::anyItemSelected(allTypeArr_));
+    cleanButton_->setEnabled(!cleanedSinceSelection_ && anyItemSelected(allTypeArr_));
 }
 
 void FastCleanViewController::checkBoxButtonAction(int tag) {
     if (tag < 0 || tag >= static_cast<int>(allTypeArr_.size()) || !isCanClick_) return;
     if (allListViewArr_[tag]->checkBoxImage() == kCheckBoxDisabled) return;
     completedLabel_->hide();
-    junk::toggleCategory(*allTypeArr_[tag]);
+    toggleCategory(*allTypeArr_[tag]);
     cleanedSinceSelection_ = false;
     refreshSelection();
 }
@@ -324,11 +324,11 @@ void FastCleanViewController::reloadItemList() {
 }
 
 void FastCleanViewController::changeSelectLabel() {
-    if (selectTreeNode_) selectFileLabel_->setText(q(junk::selectLabelText(*selectTreeNode_)));
+    if (selectTreeNode_) selectFileLabel_->setText(q(selectLabelText(*selectTreeNode_)));
 }
 
 void FastCleanViewController::setAllSelectBut() {
-    aSelectAllState_ = selectTreeNode_ ? junk::selectAllState(*selectTreeNode_) : 0;
+    aSelectAllState_ = selectTreeNode_ ? mm::app::selectAllState(*selectTreeNode_) : 0;
     const CheckState states[] = {CheckState::None, CheckState::All, CheckState::Some};
     selectAllBox_->setCheckState(states[aSelectAllState_]);
 }
@@ -336,7 +336,7 @@ void FastCleanViewController::setAllSelectBut() {
 void FastCleanViewController::clickButtonAction(int row) {
     if (!selectTreeNode_ || row < 0 || row >= static_cast<int>(selectTreeNode_->detailChildren.size()))
         return;
-    junk::toggleItem(*selectTreeNode_->detailChildren[static_cast<size_t>(row)]);
+    mm::app::toggleItem(*selectTreeNode_->detailChildren[static_cast<size_t>(row)]);
     reloadItemList();
     changeSelectLabel();
     setAllSelectBut();
@@ -344,7 +344,7 @@ void FastCleanViewController::clickButtonAction(int row) {
 
 void FastCleanViewController::setAllSelectOrNoSelect() {
     if (!selectTreeNode_ || selectTreeNode_->detailChildren.empty()) return;
-    aSelectAllState_ = junk::setAllSelectOrNoSelect(*selectTreeNode_, aSelectAllState_);
+    aSelectAllState_ = mm::app::setAllSelectOrNoSelect(*selectTreeNode_, aSelectAllState_);
     selectAllBox_->setCheckState(aSelectAllState_ == 1 ? CheckState::All : CheckState::None);
     reloadItemList();
     changeSelectLabel();
@@ -374,13 +374,13 @@ void FastCleanViewController::beginCleanFile() {
         FastTypeView* row = allListViewArr_[j];
         row->setBoxEnabled(false);
         row->setDetailButtonEnabled(false);
-        row->setLoading(junk::selectedCount(*allTypeArr_[j]) > 0);
+        row->setLoading(selectedCount(*allTypeArr_[j]) > 0);
     }
     // The categories are the clean's alone until it ends: boxes and detail buttons stay disabled.
     auto removed = std::make_shared<int64_t>(0);
     clean_.start(
         [categories = allTypeArr_, removed](std::stop_token stop) {
-            *removed = ::mm::junk::cleanSelectedItems(categories, stop).cleanTotalSize;
+            *removed = ::mm::cleanSelectedItems(categories, stop).cleanTotalSize;
         },
         receiver_,
         [this, removed] {
@@ -397,7 +397,7 @@ void FastCleanViewController::cleanEnd(int64_t removedBytes) {
         TCTreeNode& category = *allTypeArr_[j];
         row->setBSelect(false);
         row->setDetailButtonEnabled(true);
-        category.size = junk::sizeText(junk::remainingBytes(category));
+        category.size = mm::app::sizeText(remainingBytes(category));
         row->setSize(q(category.size));
         const bool empty = category.size == texts::kZeroSize;
         row->setBoxEnabled(!empty);
@@ -410,7 +410,7 @@ void FastCleanViewController::cleanEnd(int64_t removedBytes) {
     cleanedSinceSelection_ = true;
     cleanButton_->setEnabled(false);
     QString line =
-        styledSizeText(texts::kCleanedFormat, junk::sizeText(cleanTotalSize_), "rgb(108,200,121)", 14);
+        styledSizeText(texts::kCleanedFormat, mm::app::sizeText(cleanTotalSize_), "rgb(108,200,121)", 14);
     totalSizeLabel_->setText("<div align=\"center\">" + line + "</div>");
 }
 

@@ -23,8 +23,8 @@ FastTypeView::FastTypeView(int tagValue, FastTypeViewDelegate* delegate, QWidget
       subTitleLabel_(new QLabel(this)),
       sizeLabel_(new QLabel(this)),
       checkBox_(new CheckBoxCell(this)),
-      detailButton_(new QPushButton(QString::fromUtf8(junk::texts::kDetailButton), this)),
-      loadingView_(new QLabel(QString::fromUtf8(junk::texts::kRowCleaning), this)),
+      detailButton_(new QPushButton(QString::fromUtf8(junktexts::kDetailButton), this)),
+      loadingView_(new QLabel(QString::fromUtf8(junktexts::kRowCleaning), this)),
       tag_(tagValue) {
     setFixedHeight(kRowHeight);
     checkBox_->setGeometry(4, 26, 20, 20);

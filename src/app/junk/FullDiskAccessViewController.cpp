@@ -34,18 +34,18 @@ std::string realHome() {
 }  // namespace
 
 FullDiskAccessViewController::FullDiskAccessViewController(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(junk::texts::kAccessTitle));
+    setWindowTitle(QString::fromUtf8(junktexts::kAccessTitle));
     setModal(true);
     setFixedWidth(440);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QString::fromUtf8(junk::texts::kAccessTitle), this);
+    auto* title = new QLabel(QString::fromUtf8(junktexts::kAccessTitle), this);
     title->setFont(style::regularFont(16));
-    auto* text = new QLabel(QString::fromUtf8(junk::texts::kAccessExplanation), this);
+    auto* text = new QLabel(QString::fromUtf8(junktexts::kAccessExplanation), this);
     text->setWordWrap(true);
     text->setStyleSheet(style::colorSheet(style::textGrey()));
-    auto* open = new QPushButton(QString::fromUtf8(junk::texts::kAccessOpenSettings), this);
+    auto* open = new QPushButton(QString::fromUtf8(junktexts::kAccessOpenSettings), this);
     open->setObjectName("openSetView");
-    auto* close = new QPushButton(QString::fromUtf8(junk::texts::kAccessClose), this);
+    auto* close = new QPushButton(QString::fromUtf8(junktexts::kAccessClose), this);
     close->setObjectName("closeWindow");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -60,7 +60,7 @@ FullDiskAccessViewController::FullDiskAccessViewController(QWidget* parent) : QD
 
 void FullDiskAccessViewController::openSetView() {
     if (CommUti::getSystemVersion() > kFirstVersionNeedingAccess) {
-        platform::workspace().openURL(junk::texts::kAccessSettingsURL);
+        platform::workspace().openURL(junktexts::kAccessSettingsURL);
     }
 }
 

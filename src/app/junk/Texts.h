@@ -2,7 +2,7 @@
 // Texts of the junk cleaning screen.
 #include "core/junk/Texts.h"
 
-namespace mm::app::junk::texts {
+namespace mm::app::junktexts {
 
 inline constexpr const char* kModuleTitle = "垃圾清理";
 inline constexpr const char* kStartSubtitle =
@@ -21,7 +21,7 @@ inline constexpr const char* kSizeColumn = "大小";
 
 inline constexpr const char* kTotalFormat = "%s垃圾被将被清理";
 inline constexpr const char* kCleaningWait = "清理垃圾文件，请稍候...";
-inline constexpr const char* kCleanedFormat = ::mm::junk::texts::kCleanedFormat;
+inline constexpr const char* kCleanedFormat = ::mm::junktexts::kCleanedFormat;
 inline constexpr const char* kSelectedFormat = "已选择%d项，大小：%s";
 inline constexpr const char* kZeroSize = "0.00 KB";
 
@@ -36,4 +36,4 @@ inline constexpr const char* kAccessClose = "关闭";
 inline constexpr const char* kAccessSettingsURL =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles";
 
-}  // namespace mm::app::junk::texts
+}  // namespace mm::app::junktexts

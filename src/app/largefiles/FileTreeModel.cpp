@@ -9,7 +9,7 @@
 #include "app/toolkit/NamedImage.h"
 #include "core/common/CommUti.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString fromBytes(const std::string& bytes) {
 
 }  // namespace
 
-FileTreeModel::FileTreeModel(mm::largefiles::Controller& controller, QObject* parent)
+FileTreeModel::FileTreeModel(mm::Controller& controller, QObject* parent)
     : QAbstractItemModel(parent), controller_(controller) {}
 
 bool FileTreeModel::isExpandable(const FileNode& node) {
@@ -117,7 +117,7 @@ int FileTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FileTreeModel::columnCount(const QModelIndex&) const {
-    return static_cast<int>(std::size(kColumns));
+    return static_cast<int>(std::size(largefilestexts::kColumns));
 }
 
 bool FileTreeModel::hasChildren(const QModelIndex& parent) const {
@@ -129,35 +129,36 @@ QVariant FileTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const FileNode& node = *nodeOf(index);
     switch (index.column()) {
-        case kCheckBoxColumn:
+        case kFileCheckBoxColumn:
             if (role == Qt::DecorationRole) {
                 const QString image = checkBoxImage(node);
                 return image.isEmpty() ? QVariant() : QVariant(namedIcon(image));
             }
             if (role == Qt::UserRole) return checkBoxImage(node);
             break;
-        case kNameColumn:
+        case kFileNameColumn:
             if (role == Qt::DisplayRole) return fromBytes(node.displayName());
             if (role == Qt::DecorationRole) {
                 static const QFileIconProvider icons;
                 return icons.icon(node.isDirectory() ? QFileIconProvider::Folder : QFileIconProvider::File);
             }
             break;
-        case kSizeColumn:
+        case kFileSizeColumn:
             if (role == Qt::DisplayRole) return QString::fromStdString(CommUti::convertVolSpace(node.size));
             if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
             break;
-        case kPathColumn:
+        case kFilePathColumn:
             if (role == Qt::DisplayRole) return fromBytes(node.path());
             break;
-        case kOpenFinderColumn:
-            if (role == Qt::DecorationRole) return namedIcon(kOpenFinderImage);
+        case kFileOpenFinderColumn:
+            if (role == Qt::DecorationRole) return namedIcon(largefilestexts::kOpenFinderImage);
             break;
-        case kPreviewColumn:
-            if (role == Qt::DecorationRole && !node.isDirectory()) return namedIcon(kPreviewImage);
+        case kFilePreviewColumn:
+            if (role == Qt::DecorationRole && !node.isDirectory())
+                return namedIcon(largefilestexts::kPreviewImage);
             break;
     }
     return {};
 }
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

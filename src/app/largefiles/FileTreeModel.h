@@ -8,16 +8,23 @@
 
 #include "core/largefiles/Controller.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
-using mm::largefiles::FileNode;
+using mm::FileNode;
 
-enum Column { kCheckBoxColumn, kNameColumn, kSizeColumn, kPathColumn, kOpenFinderColumn, kPreviewColumn };
+enum FileColumn {
+    kFileCheckBoxColumn,
+    kFileNameColumn,
+    kFileSizeColumn,
+    kFilePathColumn,
+    kFileOpenFinderColumn,
+    kFilePreviewColumn
+};
 
 class FileTreeModel : public QAbstractItemModel {
     Q_OBJECT
   public:
-    explicit FileTreeModel(mm::largefiles::Controller& controller, QObject* parent = nullptr);
+    explicit FileTreeModel(mm::Controller& controller, QObject* parent = nullptr);
 
     static FileNode* nodeOf(const QModelIndex& index) {
         return static_cast<FileNode*>(index.internalPointer());
@@ -44,8 +51,8 @@ class FileTreeModel : public QAbstractItemModel {
     int rowOf(FileNode* node) const;
     static bool isGone(const FileNode* node);
 
-    mm::largefiles::Controller& controller_;
+    mm::Controller& controller_;
     mutable std::unordered_map<const FileNode*, int> rows_;
 };
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

@@ -1,6 +1,6 @@
 #include "app/largefiles/LagFileViewController.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 LagFileViewController::LagFileViewController() : view_(new QStackedWidget) {
     screen_ = new ListFileViewController(view_);
@@ -25,4 +25,4 @@ void LagFileViewController::listFileBackButtonAction() {
     view_->setCurrentWidget(screen_->startView());
 }
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

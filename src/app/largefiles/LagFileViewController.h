@@ -6,7 +6,7 @@
 #include "app/largefiles/ListFileViewController.h"
 #include "app/toolkit/ViewDelegate.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 class LagFileViewController final : public ViewDelegate, public ListFileViewControllerDelagate {
   public:
@@ -28,4 +28,4 @@ class LagFileViewController final : public ViewDelegate, public ListFileViewCont
     ListFileViewController* screen_;
 };
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

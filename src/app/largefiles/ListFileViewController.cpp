@@ -25,11 +25,11 @@
 #include "core/largefiles/NodeSelection.h"
 #include "core/largefiles/Progress.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 namespace {
 
-using mm::largefiles::Progress;
+using mm::Progress;
 
 constexpr int kRedrawMilliseconds = 2000;
 
@@ -56,7 +56,7 @@ QString text(const char* utf8) {
 }  // namespace
 
 ListFileViewController::ListFileViewController(QWidget* parent)
-    : QObject(parent), controller_(mm::largefiles::Controller::getController()) {
+    : QObject(parent), controller_(mm::Controller::getController()) {
     controller_.aDelegate = this;
     model_ = new FileTreeModel(controller_, this);
     buildStartView(parent);
@@ -80,7 +80,7 @@ void ListFileViewController::buildStartView(QWidget* parent) {
     startView_->setObjectName("lagFileStartView");
     auto* layout = new QVBoxLayout(startView_);
     auto* drop = new FolderDropArea("large_file@2x.png", startView_);
-    auto* add = new QPushButton(text(kAddButton), startView_);
+    auto* add = new QPushButton(text(largefilestexts::kAddButton), startView_);
     add->setObjectName("addButton");
     add->setFixedSize(140, 40);
     layout->addStretch();
@@ -107,10 +107,10 @@ void ListFileViewController::buildListView(QWidget* parent) {
     progress->setContentsMargins(0, 0, 0, 0);
     progressBar_ = new ProgressBar(progressArea_);
     progressBar_->setMinimumWidth(360);
-    progressLabel_ = new QLabel(text(kProgressStart), progressArea_);
+    progressLabel_ = new QLabel(text(largefilestexts::kProgressStart), progressArea_);
     progressLabel_->setObjectName("progressLabel");
     progressLabel_->setMinimumWidth(56);
-    pauseButton_ = new ImageButton(kPauseImage, progressArea_);
+    pauseButton_ = new ImageButton(largefilestexts::kPauseImage, progressArea_);
     pauseButton_->setObjectName("pauseButton");
     pauseButton_->setFixedSize(24, 24);
     stopButton_ = new QToolButton(progressArea_);
@@ -149,16 +149,16 @@ void ListFileViewController::buildListView(QWidget* parent) {
     tree_->setExpandsOnDoubleClick(true);
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setMinimumSectionSize(24);
-    tree_->setColumnWidth(kCheckBoxColumn, 56);
-    tree_->setColumnWidth(kNameColumn, 260);
-    tree_->setColumnWidth(kSizeColumn, 90);
-    tree_->setColumnWidth(kPathColumn, 340);
-    tree_->setColumnWidth(kOpenFinderColumn, 32);
-    tree_->setColumnWidth(kPreviewColumn, 32);
+    tree_->setColumnWidth(kFileCheckBoxColumn, 56);
+    tree_->setColumnWidth(kFileNameColumn, 260);
+    tree_->setColumnWidth(kFileSizeColumn, 90);
+    tree_->setColumnWidth(kFilePathColumn, 340);
+    tree_->setColumnWidth(kFileOpenFinderColumn, 32);
+    tree_->setColumnWidth(kFilePreviewColumn, 32);
     layout->addWidget(tree_, 1);
 
     auto* bottom = new QHBoxLayout;
-    deleteButton_ = new QPushButton(text(kDeleteButton), listView_);
+    deleteButton_ = new QPushButton(text(largefilestexts::kDeleteButton), listView_);
     deleteButton_->setObjectName("deleteButton");
     deleteButton_->setFixedSize(120, 36);
     deleteButton_->setEnabled(false);
@@ -177,12 +177,12 @@ void ListFileViewController::buildListView(QWidget* parent) {
 }
 
 void ListFileViewController::selectFileButtonAction() {
-    auto* panel = new QFileDialog(startView_->window(), text(kPanelTitle));
+    auto* panel = new QFileDialog(startView_->window(), text(largefilestexts::kPanelTitle));
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setOption(QFileDialog::DontUseNativeDialog);  // so the button can say "选择"
-    panel->setLabelText(QFileDialog::Accept, text(kPanelButton));
+    panel->setLabelText(QFileDialog::Accept, text(largefilestexts::kPanelButton));
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::filesSelected, this, [this](const QStringList& folders) {
         if (!folders.isEmpty()) getRootNodeListWithPath(folders.front());
@@ -195,7 +195,7 @@ bool ListFileViewController::getRootNodeListWithPath(const QString& folder) {
     selectLabel_->hide();
     failedLabel_->hide();
     progressArea_->show();
-    progressLabel_->setText(text(kProgressStart));
+    progressLabel_->setText(text(largefilestexts::kProgressStart));
     progressBar_->setValue(0);
     model_->resetTree();
     controller_.eumeAllRootFileNodeWithRootArr(QFile::encodeName(folder).toStdString());
@@ -215,7 +215,7 @@ void ListFileViewController::showScanning(bool scanning) {
     progressArea_->setVisible(scanning);
     selectLabel_->setVisible(!scanning);
     stopButton_->setEnabled(true);
-    pauseButton_->setImageName(kPauseImage);
+    pauseButton_->setImageName(largefilestexts::kPauseImage);
 }
 
 void ListFileViewController::reloadTreeList() {
@@ -225,7 +225,7 @@ void ListFileViewController::reloadTreeList() {
     stopButton_->setEnabled(true);
     stopButton_->show();
     const float progress = controller_.getProgress();
-    progressLabel_->setText(QString::fromStdString(mm::format(kProgressFormat, progress)));
+    progressLabel_->setText(QString::fromStdString(mm::format(largefilestexts::kProgressFormat, progress)));
     progressBar_->setValue(static_cast<int>(progress));
     if (progress >= 100) {
         isScan_ = false;
@@ -233,21 +233,21 @@ void ListFileViewController::reloadTreeList() {
         sortTimer_.stop();
         selectLabel_->show();
         progressArea_->hide();
-        setSelectedText(text(kSelectedAfterScan));
+        setSelectedText(text(largefilestexts::kSelectedAfterScan));
     }
 }
 
 void ListFileViewController::pauseButtonAction() {
     const bool paused = Progress::shareInit().isContinue();
     isScan_ = !paused;
-    pauseButton_->setImageName(paused ? kPlayImage : kPauseImage);
+    pauseButton_->setImageName(paused ? largefilestexts::kPlayImage : largefilestexts::kPauseImage);
 }
 
 void ListFileViewController::stopScanButtonAction() {
     stopButton_->setEnabled(false);
     sortTimer_.stop();
     if (Progress::shareInit().isScanPause()) Progress::shareInit().isContinue();
-    pauseButton_->setImageName(kPauseImage);
+    pauseButton_->setImageName(largefilestexts::kPauseImage);
     controller_.stopScan();
     isScan_ = false;
     progressArea_->hide();
@@ -255,14 +255,14 @@ void ListFileViewController::stopScanButtonAction() {
     backButton_->setEnabled(true);
     stopButton_->setEnabled(true);
     reloadTreeList();
-    setSelectedText(text(kSelectedAfterStop));
+    setSelectedText(text(largefilestexts::kSelectedAfterStop));
 }
 
 void ListFileViewController::backButtonAction() {
     changeSelectAllButtonState(0, 0);
     // A paused walk is released first so that it can see the stop and end.
     if (Progress::shareInit().isScanPause()) Progress::shareInit().isContinue();
-    pauseButton_->setImageName(kPauseImage);
+    pauseButton_->setImageName(largefilestexts::kPauseImage);
     isScan_ = false;
     sortTimer_.stop();
     model_->resetTree();
@@ -280,11 +280,12 @@ void ListFileViewController::setAllSelectOrNoSelect() {
 void ListFileViewController::clickedCell(const QModelIndex& index) {
     if (!index.isValid()) return;
     FileNode* node = FileTreeModel::nodeOf(index);
-    if (index.column() == kOpenFinderColumn) {
+    if (index.column() == kFileOpenFinderColumn) {
         controller_.openFileWithFileNode(node);
         return;
     }
-    if (index.column() != kCheckBoxColumn || isScan_ || FileTreeModel::checkBoxImage(*node).isEmpty()) return;
+    if (index.column() != kFileCheckBoxColumn || isScan_ || FileTreeModel::checkBoxImage(*node).isEmpty())
+        return;
     const bool selected = node->state != 1;
     if (node->isExpand()) {
         controller_.changeSelectWithNode(node, selected);
@@ -307,7 +308,7 @@ void ListFileViewController::changeSelectAllButtonState(int state, int count) {
                               : state == 2 ? CheckState::Some
                                            : CheckState::None);
     deleteButton_->setEnabled(state != 0);
-    setSelectedText(QString::fromStdString(mm::format(kSelectedFormat, count)));
+    setSelectedText(QString::fromStdString(mm::format(largefilestexts::kSelectedFormat, count)));
 }
 
 void ListFileViewController::setSelectedText(const QString& shown) {
@@ -316,7 +317,7 @@ void ListFileViewController::setSelectedText(const QString& shown) {
 
 void ListFileViewController::deleteFiles() {
     if (isScan_) return;
-    auto* confirm = new MarkSureDeleteWC(text(kConfirmMessage), {}, listView_->window());
+    auto* confirm = new MarkSureDeleteWC(text(largefilestexts::kConfirmMessage), {}, listView_->window());
     confirm->setAttribute(Qt::WA_DeleteOnClose);
     confirm->delegate = this;
     confirm->open();
@@ -341,7 +342,7 @@ void ListFileViewController::changeProgressWithPoint(int point, const std::strin
 }
 
 void ListFileViewController::removeFailedWithCount(int count) {
-    failedLabel_->setText(QString::fromStdString(mm::format(kRemoveFailedFormat, count)));
+    failedLabel_->setText(QString::fromStdString(mm::format(largefilestexts::kRemoveFailedFormat, count)));
     failedLabel_->show();
 }
 
@@ -354,4 +355,4 @@ void ListFileViewController::removeEnd() {
     if (controller_.aRootArr().empty()) backButtonAction();
 }
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

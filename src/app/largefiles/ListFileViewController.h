@@ -22,7 +22,7 @@ class ImageButton;
 class ProgressBar;
 }  // namespace mm::app
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 class FileTreeModel;
 
@@ -34,7 +34,7 @@ class ListFileViewControllerDelagate {
 };
 
 class ListFileViewController : public QObject,
-                               public mm::largefiles::ControllerDelegate,
+                               public mm::ControllerDelegate,
                                public ProgressWindowControllerDelegate,
                                public MarkSureDeleteWCDelegate {
     Q_OBJECT
@@ -81,7 +81,7 @@ class ListFileViewController : public QObject,
     void expanded(const QModelIndex& index, bool open);
     void setSelectedText(const QString& text);
 
-    mm::largefiles::Controller& controller_;
+    mm::Controller& controller_;
     QWidget* startView_ = nullptr;
     QWidget* listView_ = nullptr;
     QTreeView* tree_ = nullptr;
@@ -104,4 +104,4 @@ class ListFileViewController : public QObject,
     dispatch::Receiver receiver_;  // the removal's delayed start
 };
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

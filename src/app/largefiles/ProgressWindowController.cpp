@@ -7,7 +7,7 @@
 #include "app/largefiles/Texts.h"
 #include "app/toolkit/ProgressBar.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 ProgressWindowController::ProgressWindowController(QWidget* parent)
     : QDialog(parent), pathLabel_(new QLabel(this)), bar_(new ProgressBar(this)) {
@@ -18,7 +18,7 @@ ProgressWindowController::ProgressWindowController(QWidget* parent)
     pathLabel_->setObjectName("progressPath");
     pathLabel_->setTextFormat(Qt::PlainText);
     pathLabel_->setMinimumWidth(380);
-    auto* stop = new QPushButton(QString::fromUtf8(kStopButton), this);
+    auto* stop = new QPushButton(QString::fromUtf8(largefilestexts::kStopButton), this);
     stop->setObjectName("progressStop");
     layout->addWidget(pathLabel_);
     layout->addWidget(bar_);
@@ -44,4 +44,4 @@ void ProgressWindowController::closeWindow() {
     hide();
 }
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

@@ -8,7 +8,7 @@ namespace mm::app {
 class ProgressBar;
 }
 
-namespace mm::app::largefiles {
+namespace mm::app {
 
 class ProgressWindowControllerDelegate {
   public:
@@ -34,4 +34,4 @@ class ProgressWindowController : public QDialog {
     ProgressBar* bar_;
 };
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

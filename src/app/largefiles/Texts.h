@@ -1,7 +1,7 @@
 #pragma once
 // Every text the large-file screen shows.
 
-namespace mm::app::largefiles {
+namespace mm::app::largefilestexts {
 
 inline constexpr const char* kAddButton = "添加";
 inline constexpr const char* kDeleteButton = "删除";
@@ -28,4 +28,4 @@ inline constexpr const char* kPreviewImage = "open_icon";
 // Column identifiers of the tree, in order.
 inline constexpr const char* kColumns[] = {"CheckBox", "Name", "Size", "Path", "OpenFinder", "Pareview"};
 
-}  // namespace mm::app::largefiles
+}  // namespace mm::app::largefilestexts

@@ -19,7 +19,7 @@
 #include "platform/Environment.h"
 #include "platform/LoginItems.h"
 
-namespace mm::app::loginitems {
+namespace mm::app {
 
 namespace {
 
@@ -28,7 +28,7 @@ enum Column { kNameColumn, kKindColumn, kHideColumn, kRemoveColumn, kColumnCount
 std::vector<std::string> runSheetPanel(const std::string& startFolder) {
     QFileDialog panel(nullptr, QString(), pathText(startFolder));
     panel.setFileMode(QFileDialog::ExistingFiles);
-    panel.setLabelText(QFileDialog::Accept, QString::fromUtf8(texts::kAdd));
+    panel.setLabelText(QFileDialog::Accept, QString::fromUtf8(loginitemstexts::kAdd));
     panel.setOption(QFileDialog::DontResolveSymlinks, false);
     panel.resize(500, 300);
     std::vector<std::string> chosen;
@@ -57,13 +57,13 @@ void StartupItemsViewController::buildView() {
     auto* layout = new QVBoxLayout(root_);
     layout->setContentsMargins(20, 20, 20, 16);
 
-    auto* title = new QLabel(QString::fromUtf8(texts::kTitle));
+    auto* title = new QLabel(QString::fromUtf8(loginitemstexts::kTitle));
     title->setFont(style::boldFont(16));
     layout->addWidget(title);
 
     table_ = new QTableWidget(0, kColumnCount);
     table_->setHorizontalHeaderLabels(
-        {QString::fromUtf8(texts::kName), QString::fromUtf8(texts::kKind), "", ""});
+        {QString::fromUtf8(loginitemstexts::kName), QString::fromUtf8(loginitemstexts::kKind), "", ""});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,13 +90,13 @@ void StartupItemsViewController::buildView() {
     });
     connect(headerBox_, &QAbstractButton::clicked, this, [this] { setAllSelectOrNoSelect(); });
 
-    emptyLabel_ = new QLabel(QString::fromUtf8(texts::kEmpty), table_->viewport());
+    emptyLabel_ = new QLabel(QString::fromUtf8(loginitemstexts::kEmpty), table_->viewport());
     emptyLabel_->setAlignment(Qt::AlignCenter);
     emptyLabel_->setStyleSheet(style::colorSheet(style::textGrey()));
 
     auto* buttons = new QHBoxLayout;
-    addButton_ = new QPushButton(QString::fromUtf8(texts::kAdd));
-    removeButton_ = new QPushButton(QString::fromUtf8(texts::kRemove));
+    addButton_ = new QPushButton(QString::fromUtf8(loginitemstexts::kAdd));
+    removeButton_ = new QPushButton(QString::fromUtf8(loginitemstexts::kRemove));
     removeButton_->setEnabled(false);
     buttons->addWidget(addButton_);
     buttons->addStretch();
@@ -120,7 +120,7 @@ void StartupItemsViewController::updateLoginItemsList() {
     selection_.setRows({});
     reloadData();
     refresh_.start([token = receiver_.token(), this](std::stop_token) {
-        auto rows = mm::loginitems::collectLoginItems(platform::loginItems());
+        auto rows = mm::collectLoginItems(platform::loginItems());
         dispatch::main(token, [this, rows = std::move(rows)]() mutable { rowsCollected(std::move(rows)); });
     });
 }
@@ -167,7 +167,7 @@ void StartupItemsViewController::removeButtonActoion() {
     const auto rows = selection_.allItems();
     for (const auto& row : rows) {
         if (!row->bIsSelected) continue;
-        mm::loginitems::removeEntriesWithPath(platform::loginItems(), row->path);
+        mm::removeEntriesWithPath(platform::loginItems(), row->path);
         selection_.untick(row);
     }
     isDeleteing_ = false;
@@ -178,7 +178,7 @@ void StartupItemsViewController::removeButtonActoion() {
 void StartupItemsViewController::removeItemsAction(int row) {
     if (row < 0 || static_cast<size_t>(row) >= selection_.allItems().size()) return;
     const ASLoginStartItemRef item = selection_.allItems()[static_cast<size_t>(row)];
-    mm::loginitems::removeEntriesWithPath(platform::loginItems(), item->path);
+    mm::removeEntriesWithPath(platform::loginItems(), item->path);
     selection_.untick(item);
     changeSelectAllButtonState();
 }
@@ -203,7 +203,7 @@ void StartupItemsViewController::reloadData() {
         tick->setData(Qt::UserRole,
                       QString::fromLatin1(item.bIsSelected ? kCheckBoxChecked : kCheckBoxUnselected));
         table_->setItem(i, kHideColumn, tick);
-        auto* remove = new QPushButton(QString::fromUtf8(texts::kRemove));
+        auto* remove = new QPushButton(QString::fromUtf8(loginitemstexts::kRemove));
         remove->setFlat(true);
         remove->setStyleSheet(style::colorSheet(style::selectedGreen()));
         connect(remove, &QPushButton::clicked, this, [this, i] { removeItemsAction(i); });
@@ -214,4 +214,4 @@ void StartupItemsViewController::reloadData() {
     emptyLabel_->setGeometry(table_->viewport()->rect());
 }
 
-}  // namespace mm::app::loginitems
+}  // namespace mm::app

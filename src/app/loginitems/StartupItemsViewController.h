@@ -22,7 +22,7 @@ namespace mm::app {
 class CheckBoxCell;
 }
 
-namespace mm::app::loginitems {
+namespace mm::app {
 
 class StartupItemsViewController : public QObject, public ViewDelegate {
     Q_OBJECT
@@ -48,7 +48,7 @@ class StartupItemsViewController : public QObject, public ViewDelegate {
     // window by default; tests answer for the user.
     std::function<std::vector<std::string>(const std::string& startFolder)> runOpenPanel;
 
-    const mm::loginitems::LoginItemSelection& selection() const { return selection_; }
+    const mm::LoginItemSelection& selection() const { return selection_; }
     bool isScan() const { return isScan_; }
     bool isDeleteing() const { return isDeleteing_; }
     QTableWidget* tableView() const { return table_; }
@@ -67,7 +67,7 @@ class StartupItemsViewController : public QObject, public ViewDelegate {
     QPushButton* addButton_ = nullptr;
     QLabel* emptyLabel_ = nullptr;
 
-    mm::loginitems::LoginItemSelection selection_;
+    mm::LoginItemSelection selection_;
     bool isScan_ = false;
     bool isDeleteing_ = false;
     dispatch::Receiver receiver_;
@@ -75,4 +75,4 @@ class StartupItemsViewController : public QObject, public ViewDelegate {
     std::shared_ptr<void> observer_;  // released first: no change is announced to a screen being torn down
 };
 
-}  // namespace mm::app::loginitems
+}  // namespace mm::app

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the login-items screen shows.
 
-namespace mm::app::loginitems::texts {
+namespace mm::app::loginitemstexts {
 
 inline constexpr const char* kRemove = "移除";
 inline constexpr const char* kAdd = "添加";
@@ -10,4 +10,4 @@ inline constexpr const char* kKind = "种类";
 inline constexpr const char* kTitle = "启动项";
 inline constexpr const char* kEmpty = "没有登录时启动的项目";
 
-}  // namespace mm::app::loginitems::texts
+}  // namespace mm::app::loginitemstexts

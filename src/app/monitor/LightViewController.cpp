@@ -11,7 +11,7 @@ constexpr const char* kTool = "brightness";
 }  // namespace
 
 LightViewController::LightViewController(QWidget* holder)
-    : SliderPopup(holder, "light", 1, "ic_brightness"), startTool_(mm::monitor::startTool) {
+    : SliderPopup(holder, "light", 1, "ic_brightness"), startTool_(mm::startTool) {
     connect(mySoundSlider(), &CustomSlider::moved, this, &LightViewController::changeLight);
     connect(closeSoundButton(), &QAbstractButton::clicked, this, &LightViewController::closeLightButtonAction);
 }
@@ -24,10 +24,10 @@ void LightViewController::changeLightValue() {
     auto level = std::make_shared<std::optional<double>>();
     read_.start(
         [level](std::stop_token) {
-            const auto tool = mm::monitor::resourceTool(kTool);
+            const auto tool = mm::resourceTool(kTool);
             if (!tool) return;
-            if (const auto listing = mm::monitor::runToolOutput(*tool, {"-l"}, true))
-                *level = mm::monitor::brightnessFromListing(*listing);
+            if (const auto listing = mm::runToolOutput(*tool, {"-l"}, true))
+                *level = mm::brightnessFromListing(*listing);
         },
         receiver_,
         [this, level] {
@@ -45,7 +45,7 @@ void LightViewController::closeLightButtonAction() {
 }
 
 void LightViewController::setBrightness(double value) {
-    const auto tool = mm::monitor::resourceTool(kTool);
+    const auto tool = mm::resourceTool(kTool);
     if (!tool) return;
     startTool_(*tool, {format("%f", value)});
 }

@@ -24,7 +24,7 @@ namespace mm::app {
 
 namespace {
 
-namespace labels = mm::app::monitor::texts;
+namespace labels = mm::app::monitortexts;
 
 constexpr int kWidth = 280;
 constexpr int kHeight = 300;
@@ -68,7 +68,7 @@ std::string onPath(const std::string& name) {
 }  // namespace
 
 StatusView::StatusView(GetSystemInfo& info, QWidget* parent)
-    : QWidget(parent), info_(info), startTool_(mm::monitor::startTool) {
+    : QWidget(parent), info_(info), startTool_(mm::startTool) {
     resize(kWidth, kHeight);
     const QString green = "QPushButton { color: white; background: rgb(78,187,71); border-radius: 4px; }";
     const QString plain = "QPushButton { color: rgb(102,102,102); border: none; }";
@@ -252,7 +252,7 @@ void StatusView::setNormalValue() {
 }
 
 void StatusView::addHightActionViewC() {
-    if (const auto program = mm::monitor::resourceTool("IsOpen")) startTool_(*program, {});
+    if (const auto program = mm::resourceTool("IsOpen")) startTool_(*program, {});
 }
 
 }  // namespace mm::app

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the status popover shows.
 
-namespace mm::app::monitor::texts {
+namespace mm::app::monitortexts {
 
 // %1: the processor load ("12.5%").
 inline constexpr const char* kLoad = "负载: %1";
@@ -18,4 +18,4 @@ inline constexpr const char* kSpeedUp = "一键加速";
 inline constexpr const char* kVolume = "音量";
 inline constexpr const char* kBrightness = "亮度";
 
-}  // namespace mm::app::monitor::texts
+}  // namespace mm::app::monitortexts

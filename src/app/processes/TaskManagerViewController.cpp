@@ -19,7 +19,7 @@
 #include "platform/HostStatistics.h"
 #include "platform/Workspace.h"
 
-namespace mm::app::processes {
+namespace mm::app {
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr auto kTemperatureInterval = std::chrono::seconds(60);
 
 QLabel* figureLabel(QBoxLayout* into, const char* caption) {
     auto* column = new QVBoxLayout;
-    auto* value = new QLabel(QString::fromUtf8(texts::kNoFigure));
+    auto* value = new QLabel(QString::fromUtf8(processestexts::kNoFigure));
     value->setFont(style::boldFont(22));
     value->setAlignment(Qt::AlignCenter);
     auto* name = new QLabel(QString::fromUtf8(caption));
@@ -53,7 +53,7 @@ QString nameWithoutApp(const std::string& name) {
 TaskManagerViewController::TaskManagerViewController() {
     readTemperature = [this]() -> std::optional<int> {
         if (!smartAttribute_) {
-            smartAttribute_ = std::make_unique<mm::disks::CSMARTAttribute>();
+            smartAttribute_ = std::make_unique<mm::CSMARTAttribute>();
             smartAttribute_->GetSmartAttribute("disk0");
         }
         return smartAttribute_->GetTemperature();
@@ -73,16 +73,17 @@ void TaskManagerViewController::buildView() {
     auto* layout = new QVBoxLayout(root_);
     layout->setContentsMargins(20, 16, 20, 16);
     auto* figures = new QHBoxLayout;
-    cpuLabel_ = figureLabel(figures, texts::kCpu);
-    memoryLabel_ = figureLabel(figures, texts::kMemory);
-    temperatureLabel_ = figureLabel(figures, texts::kTemperature);
+    cpuLabel_ = figureLabel(figures, processestexts::kCpu);
+    memoryLabel_ = figureLabel(figures, processestexts::kMemory);
+    temperatureLabel_ = figureLabel(figures, processestexts::kTemperature);
     layout->addLayout(figures);
 
-    auto* title = new QLabel(QString::fromUtf8(texts::kTitle));
+    auto* title = new QLabel(QString::fromUtf8(processestexts::kTitle));
     title->setFont(style::boldFont(14));
     layout->addWidget(title);
     table_ = new QTableWidget(0, kColumnCount);
-    table_->setHorizontalHeaderLabels({"", QString::fromUtf8(texts::kName), QString::fromUtf8(texts::kSize)});
+    table_->setHorizontalHeaderLabels(
+        {"", QString::fromUtf8(processestexts::kName), QString::fromUtf8(processestexts::kSize)});
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -105,10 +106,10 @@ void TaskManagerViewController::buildView() {
     });
 
     auto* buttons = new QHBoxLayout;
-    refreshButton_ = new QPushButton(QString::fromUtf8(texts::kRefresh));
+    refreshButton_ = new QPushButton(QString::fromUtf8(processestexts::kRefresh));
     messageLabel_ = new QLabel;
     messageLabel_->setStyleSheet(style::colorSheet(QColor(208, 2, 27)));
-    quitButton_ = new QPushButton(QString::fromUtf8(texts::kQuit));
+    quitButton_ = new QPushButton(QString::fromUtf8(processestexts::kQuit));
     quitButton_->setEnabled(false);
     buttons->addWidget(refreshButton_);
     buttons->addWidget(messageLabel_, 1);
@@ -139,8 +140,8 @@ void TaskManagerViewController::collect(bool onlyWhenCountChanged) {
         [token = receiver_.token(), rows = allApplications_, onlyWhenCountChanged, this](std::stop_token) {
             const auto running = platform::workspace().runningApplications();
             std::vector<TaskManagerInfoRef> made;
-            if (!onlyWhenCountChanged || mm::processes::needsCollecting(running.size(), rows.size()))
-                made = mm::processes::newApplicationRows(running, rows, platform::hostStatistics());
+            if (!onlyWhenCountChanged || mm::needsCollecting(running.size(), rows.size()))
+                made = mm::newApplicationRows(running, rows, platform::hostStatistics());
             dispatch::main(token, [this, made = std::move(made)] {
                 collecting_ = false;
                 // Rows made while a refresh emptied the list are still new to it; numbers already listed
@@ -190,8 +191,8 @@ void TaskManagerViewController::updateSysStat() {
 }
 
 void TaskManagerViewController::showPercent(QLabel* label, double percent) {
-    label->setText(toQString(mm::processes::percentText(percent)));
-    const Color c = mm::processes::percentColor(percent);
+    label->setText(toQString(mm::percentText(percent)));
+    const Color c = mm::percentColor(percent);
     label->setStyleSheet(
         style::colorSheet(QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha))));
 }
@@ -199,7 +200,7 @@ void TaskManagerViewController::showPercent(QLabel* label, double percent) {
 void TaskManagerViewController::setiTemperature() {
     if (!readTemperature) return;
     if (const auto degrees = readTemperature())
-        temperatureLabel_->setText(toQString(mm::processes::temperatureText(*degrees)));
+        temperatureLabel_->setText(toQString(mm::temperatureText(*degrees)));
 }
 
 void TaskManagerViewController::changeCloseButtonState(int row) {
@@ -237,10 +238,10 @@ void TaskManagerViewController::closeButtonAction() {
         if (row->bIsSelected) ticked.push_back(row);
     }
     quit_.start([token = receiver_.token(), ticked, run = runCommand, this](std::stop_token stop) {
-        std::vector<std::pair<TaskManagerInfoRef, mm::processes::QuitOutcome>> outcomes;
+        std::vector<std::pair<TaskManagerInfoRef, mm::QuitOutcome>> outcomes;
         for (const auto& row : ticked) {
             if (stop.stop_requested()) break;
-            outcomes.emplace_back(row, mm::processes::forceQuit(*row, run, platform::hostStatistics()));
+            outcomes.emplace_back(row, mm::forceQuit(*row, run, platform::hostStatistics()));
         }
         dispatch::main(token,
                        [this, outcomes = std::move(outcomes)]() mutable { quitEnded(std::move(outcomes)); });
@@ -248,10 +249,10 @@ void TaskManagerViewController::closeButtonAction() {
 }
 
 void TaskManagerViewController::quitEnded(
-    std::vector<std::pair<TaskManagerInfoRef, mm::processes::QuitOutcome>> outcomes) {
+    std::vector<std::pair<TaskManagerInfoRef, mm::QuitOutcome>> outcomes) {
     QStringList stillRunning;
     for (const auto& [row, outcome] : outcomes) {
-        if (outcome == mm::processes::QuitOutcome::StillRunning) {
+        if (outcome == mm::QuitOutcome::StillRunning) {
             stillRunning << nameWithoutApp(row->name);
             continue;
         }
@@ -260,7 +261,7 @@ void TaskManagerViewController::quitEnded(
     messageLabel_->setText(
         stillRunning.isEmpty()
             ? QString()
-            : QString::fromUtf8(texts::kNotEnded).arg(stillRunning.join(QString::fromUtf8("、"))));
+            : QString::fromUtf8(processestexts::kNotEnded).arg(stillRunning.join(QString::fromUtf8("、"))));
     reloadData();
     changeSelectAllButton();
 }
@@ -285,4 +286,4 @@ void TaskManagerViewController::reloadData() {
     }
 }
 
-}  // namespace mm::app::processes
+}  // namespace mm::app

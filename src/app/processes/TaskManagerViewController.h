@@ -23,7 +23,7 @@ namespace mm::app {
 class CheckBoxCell;
 }
 
-namespace mm::app::processes {
+namespace mm::app {
 
 class TaskManagerViewController : public QObject, public ViewDelegate {
     Q_OBJECT
@@ -50,7 +50,7 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     // How the force quit starts "/bin/kill" (tests record it) and how the disk temperature is read: the
     // SMART figures of "disk0" (the disk that holds "/") by default, the reader made on the first call;
     // nullopt leaves the label as it is.
-    mm::processes::CommandRun runCommand = mm::processes::runAndWait;
+    mm::CommandRun runCommand = mm::runAndWait;
     std::function<std::optional<int>()> readTemperature;
 
     const std::vector<TaskManagerInfoRef>& allApplications() const { return allApplications_; }
@@ -68,7 +68,7 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     void collect(bool onlyWhenCountChanged);
     void reloadData();
     void repeatEvery(dispatch::Duration interval, void (TaskManagerViewController::*tick)());
-    void quitEnded(std::vector<std::pair<TaskManagerInfoRef, mm::processes::QuitOutcome>> outcomes);
+    void quitEnded(std::vector<std::pair<TaskManagerInfoRef, mm::QuitOutcome>> outcomes);
     static void showPercent(QLabel* label, double percent);
 
     QWidget* root_ = nullptr;
@@ -87,7 +87,7 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     SSMemoryMonitor memoryMonitor_;
     uint32_t cpuCount_ = 0;
     SSMemoryInfo memoryInfo_;
-    std::unique_ptr<mm::disks::CSMARTAttribute> smartAttribute_;
+    std::unique_ptr<mm::CSMARTAttribute> smartAttribute_;
     bool collecting_ = false;
     dispatch::Receiver receiver_;
     Job collect_;
@@ -95,4 +95,4 @@ class TaskManagerViewController : public QObject, public ViewDelegate {
     Job quit_;
 };
 
-}  // namespace mm::app::processes
+}  // namespace mm::app

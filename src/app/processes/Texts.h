@@ -1,7 +1,7 @@
 #pragma once
 // Every text the process manager shows.
 
-namespace mm::app::processes::texts {
+namespace mm::app::processestexts {
 
 inline constexpr const char* kQuit = "加速";
 inline constexpr const char* kRefresh = "刷新";
@@ -15,4 +15,4 @@ inline constexpr const char* kSize = "内存占用";
 // %1: the applications that are still running after the force quit.
 inline constexpr const char* kNotEnded = "无法结束：%1";
 
-}  // namespace mm::app::processes::texts
+}  // namespace mm::app::processestexts

@@ -11,11 +11,11 @@
 #include "core/quickactions/KeepAwake.h"
 #include "platform/Bluetooth.h"
 
-namespace mm::app::quickactions {
+namespace mm::app {
 
 namespace {
 
-using mm::quickactions::kSwitchCount;
+using mm::kSwitchCount;
 
 struct Icons {
     const char* on;
@@ -51,15 +51,15 @@ size_t slot(int index) {
 HightActionViewController::HightActionViewController() {
     buildView();
     // Switch 7 needs 10.14 or later; below that it stays off and cannot be used.
-    if (!mm::quickactions::switchAvailable(7)) {
+    if (!mm::switchAvailable(7)) {
         show(7, false);
         buttons_[slot(7)]->setEnabled(false);
     } else {
-        runSwitch(7, [] { return mm::quickactions::getIsOpenNight(); });
+        runSwitch(7, [] { return mm::getIsOpenNight(); });
     }
     show(4, false);
-    show(5, mm::quickactions::keepAwake());
-    for (int index : kReadOrder) runSwitch(index, [index] { return mm::quickactions::readSwitch(index); });
+    show(5, mm::keepAwake());
+    for (int index : kReadOrder) runSwitch(index, [index] { return mm::readSwitch(index); });
     bluetoothObserver_ = platform::bluetoothPower().observe([token = receiver_.token(), this](bool powered) {
         dispatch::main(token, [this, powered] { bluetoothChanged(powered); });
     });
@@ -77,10 +77,10 @@ void HightActionViewController::buildView() {
     auto* layout = new QVBoxLayout(root_);
     layout->setContentsMargins(24, 24, 24, 24);
 
-    auto* title = new QLabel(QString::fromUtf8(texts::kTitle));
+    auto* title = new QLabel(QString::fromUtf8(quickactionstexts::kTitle));
     title->setFont(style::boldFont(18));
     layout->addWidget(title);
-    auto* subtitle = new QLabel(QString::fromUtf8(texts::kSubtitle));
+    auto* subtitle = new QLabel(QString::fromUtf8(quickactionstexts::kSubtitle));
     subtitle->setFont(style::lightFont(12));
     subtitle->setStyleSheet(style::colorSheet(style::textGrey()));
     layout->addWidget(subtitle);
@@ -98,7 +98,7 @@ void HightActionViewController::buildView() {
         auto* icon = new QLabel;
         icon->setFixedSize(kIconSize, kIconSize);
         icon->setScaledContents(true);
-        auto* name = new QLabel(QString::fromUtf8(texts::kSwitchTitles[slot(index)]));
+        auto* name = new QLabel(QString::fromUtf8(quickactionstexts::kSwitchTitles[slot(index)]));
         name->setFont(style::regularFont(13));
         name->setWordWrap(true);  // a long title takes two lines rather than being cut
         name->setStyleSheet(style::colorSheet(style::textGrey()));
@@ -145,11 +145,11 @@ void HightActionViewController::switchAction(int index) {
     const bool shownOn = buttons_[slot(index)]->isOn();
     // The picture turns at once (the screen saver's stays off); the system's answer follows.
     if (index != 4) show(index, !shownOn);
-    runSwitch(index, [index, shownOn] { return mm::quickactions::clickSwitch(index, shownOn); });
+    runSwitch(index, [index, shownOn] { return mm::clickSwitch(index, shownOn); });
 }
 
 void HightActionViewController::changeDarkModeBut() {
-    runSwitch(2, [] { return mm::quickactions::getDarkMode(); });
+    runSwitch(2, [] { return mm::getDarkMode(); });
 }
 
 void HightActionViewController::bluetoothChanged(bool powered) {
@@ -169,4 +169,4 @@ bool HightActionViewController::isRunning(int index) const {
     return index >= 1 && index <= kSwitchCount && busy_[slot(index)];
 }
 
-}  // namespace mm::app::quickactions
+}  // namespace mm::app

@@ -20,7 +20,7 @@ namespace mm::app {
 class SwitchButton;
 }
 
-namespace mm::app::quickactions {
+namespace mm::app {
 
 class HightActionViewController : public QObject, public ViewDelegate, public DarkModeSwitchOwner {
     Q_OBJECT
@@ -51,14 +51,14 @@ class HightActionViewController : public QObject, public ViewDelegate, public Da
     void bluetoothChanged(bool powered);
 
     QWidget* root_ = nullptr;
-    std::array<SwitchButton*, mm::quickactions::kSwitchCount> buttons_{};
-    std::array<QLabel*, mm::quickactions::kSwitchCount> icons_{};
-    std::array<QString, mm::quickactions::kSwitchCount> iconNames_{};
-    std::array<bool, mm::quickactions::kSwitchCount> busy_{};  // from start to the end's delivery
+    std::array<SwitchButton*, mm::kSwitchCount> buttons_{};
+    std::array<QLabel*, mm::kSwitchCount> icons_{};
+    std::array<QString, mm::kSwitchCount> iconNames_{};
+    std::array<bool, mm::kSwitchCount> busy_{};  // from start to the end's delivery
 
     dispatch::Receiver receiver_;
-    std::array<Job, mm::quickactions::kSwitchCount> jobs_;
+    std::array<Job, mm::kSwitchCount> jobs_;
     std::shared_ptr<void> bluetoothObserver_;  // released first: no change reaches a panel being torn down
 };
 
-}  // namespace mm::app::quickactions
+}  // namespace mm::app

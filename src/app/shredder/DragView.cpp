@@ -7,7 +7,7 @@
 
 #include "app/shredder/Texts.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 std::vector<std::string> droppedPaths(const QList<QUrl>& urls) {
     std::vector<std::string> paths;
@@ -20,7 +20,7 @@ std::vector<std::string> droppedPaths(const QList<QUrl>& urls) {
     return paths;
 }
 
-DragView::DragView(QWidget* parent) : FolderDropArea(kPicture, parent) {
+DragView::DragView(QWidget* parent) : FolderDropArea(shreddertexts::kPicture, parent) {
     setObjectName("dragView");
     connect(this, &FolderDropArea::clicked, this, [this] {
         if (delegate) delegate->selectFileButtonAction();
@@ -42,4 +42,4 @@ void DragView::dropEvent(QDropEvent* event) {
     if (delegate) delegate->viewDragAction(paths);
 }
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

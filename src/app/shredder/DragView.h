@@ -6,7 +6,7 @@
 
 #include "app/toolkit/FolderDropArea.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 class DragViewDelegate {
   public:
@@ -30,4 +30,4 @@ class DragView : public FolderDropArea {
     void dropEvent(QDropEvent* event) override;
 };
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

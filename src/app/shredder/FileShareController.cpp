@@ -20,11 +20,11 @@
 #include "core/common/Log.h"
 #include "core/shredder/Texts.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 namespace {
 
-using mm::shredder::FileObj;
+using mm::FileObj;
 
 enum Column { kCheckBoxColumn, kNameColumn, kPathColumn, kSizeColumn, kTypeColumn };
 
@@ -54,8 +54,8 @@ std::string describe(const std::vector<FileObj>& items) {
 
 }  // namespace
 
-FileShareController::FileShareController(mm::shredder::ShredList::FileSystemTypeOf typeOf)
-    : view_(new QStackedWidget), list_(typeOf ? mm::shredder::ShredList(typeOf) : mm::shredder::ShredList()) {
+FileShareController::FileShareController(mm::ShredList::FileSystemTypeOf typeOf)
+    : view_(new QStackedWidget), list_(typeOf ? mm::ShredList(typeOf) : mm::ShredList()) {
     view_->setObjectName("fileShareView");
     buildDropPage();
     buildListPage();
@@ -74,7 +74,7 @@ void FileShareController::buildDropPage() {
     auto* column = new QVBoxLayout(dropPage_);
     drag_ = new DragView(dropPage_);
     drag_->delegate = this;
-    auto* add = new QPushButton(text(kAddButton), dropPage_);
+    auto* add = new QPushButton(text(shreddertexts::kAddButton), dropPage_);
     add->setObjectName("selectFileButton");
     add->setFixedSize(140, 40);
     column->addStretch();
@@ -102,7 +102,7 @@ void FileShareController::buildListPage() {
     table_ = new QTableWidget(0, 5, listPage_);
     table_->setObjectName("fileTable");
     QStringList titles;
-    for (const char* title : kColumnTitles) titles << text(title);
+    for (const char* title : shreddertexts::kColumnTitles) titles << text(title);
     table_->setHorizontalHeaderLabels(titles);
     table_->verticalHeader()->hide();
     table_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -118,11 +118,11 @@ void FileShareController::buildListPage() {
     column->addWidget(table_, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* empty = new QPushButton(text(kEmptyListButton), listPage_);
+    auto* empty = new QPushButton(text(shreddertexts::kEmptyListButton), listPage_);
     empty->setObjectName("emptyListButton");
-    auto* add = new QPushButton(text(kAddButton), listPage_);
+    auto* add = new QPushButton(text(shreddertexts::kAddButton), listPage_);
     add->setObjectName("addFileButton");
-    eraseButton_ = new QPushButton(text(kEraseButton), listPage_);
+    eraseButton_ = new QPushButton(text(shreddertexts::kEraseButton), listPage_);
     eraseButton_->setObjectName("eraseButton");
     eraseButton_->setFixedSize(120, 36);
     bottom->addWidget(empty);
@@ -148,7 +148,7 @@ void FileShareController::selectFileButtonAction() {
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::Directory);
     panel->setDirectory(QStringLiteral("/"));
-    panel->setLabelText(QFileDialog::Accept, text(kAddButton));
+    panel->setLabelText(QFileDialog::Accept, text(shreddertexts::kAddButton));
     for (auto* view : panel->findChildren<QAbstractItemView*>()) {
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
@@ -164,11 +164,11 @@ void FileShareController::selectFileButtonAction() {
 void FileShareController::viewDragAction(const std::vector<std::string>& paths) {
     if (!isCanClick_) return;  // nothing changes under a running erase
     const auto added = list_.addPaths(paths);
-    if (added == mm::shredder::ShredList::Added::Ntfs) {
+    if (added == mm::ShredList::Added::Ntfs) {
         showNtfsNotice();
         return;
     }
-    if (added == mm::shredder::ShredList::Added::StoppedAtRoot) return;  // the list is not refreshed
+    if (added == mm::ShredList::Added::StoppedAtRoot) return;  // the list is not refreshed
     if (list_.empty()) return;
     reloadList();
     view_->setCurrentWidget(listPage_);
@@ -180,12 +180,12 @@ void FileShareController::showNtfsNotice() {
     auto* notice = new ModalWindow("bg_title_bar", 24, {380, 180}, view_->window());
     notice->setObjectName("ntfsNotice");
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->titleBar()->setTitle(text(kNtfsTitle));
+    notice->titleBar()->setTitle(text(shreddertexts::kNtfsTitle));
     auto* column = new QVBoxLayout(notice->body());
-    auto* message = new QLabel(text(kNtfsText), notice->body());
+    auto* message = new QLabel(text(shreddertexts::kNtfsText), notice->body());
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignCenter);
-    auto* ok = new QPushButton(text(kOkButton), notice->body());
+    auto* ok = new QPushButton(text(shreddertexts::kOkButton), notice->body());
     column->addWidget(message);
     column->addWidget(ok, 0, Qt::AlignCenter);
     connect(ok, &QPushButton::clicked, notice, &ModalWindow::closeWindow);
@@ -207,7 +207,8 @@ void FileShareController::reloadList() {
         auto* path = new QTableWidgetItem(shown(entry.url));
         path->setToolTip(shown(entry.url));
         table_->setItem(row, kPathColumn, path);
-        const std::string size = entry.isDir ? kFolderSize : CommUti::convertVolSpace(static_cast<uint64_t>(entry.size));
+        const std::string size = entry.isDir ? shreddertexts::kFolderSize
+                                             : CommUti::convertVolSpace(static_cast<uint64_t>(entry.size));
         table_->setItem(row, kSizeColumn, new QTableWidgetItem(shown(size)));
         table_->setItem(row, kTypeColumn, new QTableWidgetItem(shown(entry.type)));
     }
@@ -231,8 +232,8 @@ void FileShareController::changeSelectAllButtonState() {
     const int state = returnSelectAllState();
     headerBox_->setCheckState(state == 2 ? CheckState::All : state == 1 ? CheckState::Some : CheckState::None);
     eraseButton_->setEnabled(state != 0);
-    countLabel_->setText(shown(
-        format(kListHint, static_cast<int>(list_.valueArr().size()), static_cast<int>(list_.markedCount()))));
+    countLabel_->setText(shown(format(shreddertexts::kListHint, static_cast<int>(list_.valueArr().size()),
+                                      static_cast<int>(list_.markedCount()))));
 }
 
 QString FileShareController::headerImage() const {
@@ -267,7 +268,7 @@ void FileShareController::erasreButtonAction() {
 
 void FileShareController::doDeleteButtonClick() {
     isFailedEraser_ = false;
-    runner_ = std::make_unique<mm::shredder::RemoveFileAndFolder>();
+    runner_ = std::make_unique<mm::RemoveFileAndFolder>();
     runner_->delegate = this;
     if (!eraserTool_.empty()) runner_->setEraserTool(eraserTool_);
     // Folders are expanded on the runner's job, not here: a large tree must not hold up the window.
@@ -293,16 +294,16 @@ void FileShareController::haveFailEraser() {
     isFailedEraser_ = true;
 }
 
-void FileShareController::removeObjEnd(const std::vector<mm::shredder::FileObj>&) {
+void FileShareController::removeObjEnd(const std::vector<mm::FileObj>&) {
     showEndShred();
 }
 
 void FileShareController::showEndShred() {
     if (window_) {
         if (isCancel_) {
-            window_->showFailure(text(kCancelledText));
+            window_->showFailure(text(shreddertexts::kCancelledText));
         } else if (isFailedEraser_) {
-            window_->showFailure(text(kFailureText));
+            window_->showFailure(text(shreddertexts::kFailureText));
         } else {
             window_->showSuccess();
         }
@@ -311,9 +312,9 @@ void FileShareController::showEndShred() {
     headerBox_->setCheckState(CheckState::None);
     // What each chosen entry ends as is told by whether it is still there, not by the runner's verdicts.
     deleteErrorArr_ = list_.finishRun();
-    logLine(format(mm::shredder::texts::kRunOutcomeLog, describe(deleteErrorArr_).c_str()));
+    logLine(format(mm::shreddertexts::kRunOutcomeLog, describe(deleteErrorArr_).c_str()));
     reloadList();
     view_->setCurrentWidget(dropPage_);
 }
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -23,17 +23,17 @@ namespace mm::app {
 class CheckBoxCell;
 }
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 class FileShareController final : public QObject,
                                   public ViewDelegate,
                                   public DragViewDelegate,
                                   public ShredProgressWindowControllerDelegate,
-                                  public mm::shredder::RemoveFileAndFolderDelegate {
+                                  public mm::RemoveFileAndFolderDelegate {
     Q_OBJECT
   public:
     // `typeOf` tells a path's file-system type (the host's by default).
-    explicit FileShareController(mm::shredder::ShredList::FileSystemTypeOf typeOf = {});
+    explicit FileShareController(mm::ShredList::FileSystemTypeOf typeOf = {});
     ~FileShareController() override;
 
     QWidget* getView() override { return view_; }
@@ -55,7 +55,7 @@ class FileShareController final : public QObject,
     void doDeleteButtonClick() override;
     void cancelShred() override;
     // RemoveFileAndFolderDelegate
-    void removeObjEnd(const std::vector<mm::shredder::FileObj>& items) override;
+    void removeObjEnd(const std::vector<mm::FileObj>& items) override;
     void removeProgress(float progress, const std::string& path) override;
     void haveFailEraser() override;
     void removePassProgress(float progress, int pass, int passes) override;
@@ -65,8 +65,8 @@ class FileShareController final : public QObject,
     void showEndShred();
 
     // What tests look at.
-    const std::vector<mm::shredder::FileObj>& entries() const { return list_.valueArr(); }
-    const std::vector<mm::shredder::FileObj>& deleteErrorArr() const { return deleteErrorArr_; }
+    const std::vector<mm::FileObj>& entries() const { return list_.valueArr(); }
+    const std::vector<mm::FileObj>& deleteErrorArr() const { return deleteErrorArr_; }
     bool onListPage() const { return view_ && view_->currentWidget() == listPage_; }
     QString headerImage() const;
     bool eraseEnabled() const;
@@ -93,13 +93,13 @@ class FileShareController final : public QObject,
     QPointer<ShredProgressWindowController> window_;
     QPointer<QWidget> ntfsNotice_;
 
-    mm::shredder::ShredList list_;
-    std::vector<mm::shredder::FileObj> deleteErrorArr_;
+    mm::ShredList list_;
+    std::vector<mm::FileObj> deleteErrorArr_;
     bool isCancel_ = false;
     bool isFailedEraser_ = false;
     bool isCanClick_ = true;
     std::string eraserTool_;
-    std::unique_ptr<mm::shredder::RemoveFileAndFolder> runner_;
+    std::unique_ptr<mm::RemoveFileAndFolder> runner_;
 };
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -8,7 +8,7 @@
 #include "app/toolkit/Style.h"
 #include "core/shredder/EraseMethods.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 namespace {
 constexpr int kArrowHeight = 10;
@@ -22,9 +22,9 @@ FormatLTypeViewController::FormatLTypeViewController(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, kArrowHeight + 8, 8, 8);
     column->setSpacing(2);
-    const int chosen = mm::shredder::storedEraseMethodIndex();
+    const int chosen = mm::storedEraseMethodIndex();
     for (int type = 0; type < 8; ++type) {
-        auto* button = new QPushButton(QString::fromUtf8(mm::shredder::kEraseMethods[type].text), this);
+        auto* button = new QPushButton(QString::fromUtf8(mm::kEraseMethods[type].text), this);
         button->setObjectName(QString::number(type));
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -62,7 +62,7 @@ void FormatLTypeViewController::selectSortType(int type) {
 }
 
 void FormatLTypeViewController::delegateMouseEntered(int type) {
-    mm::shredder::storeEraseMethod(type);
+    mm::storeEraseMethod(type);
 }
 
 void FormatLTypeViewController::mouseEntered() {
@@ -89,4 +89,4 @@ void FormatLTypeViewController::paintEvent(QPaintEvent*) {
     painter.drawPath(shape);
 }
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 class FormatLTypeVCDelegate {
   public:
@@ -48,4 +48,4 @@ class FormatLTypeViewController : public QWidget {
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -14,7 +14,7 @@
 #include "app/toolkit/TitleBar.h"
 #include "core/shredder/EraseMethods.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 namespace {
 
@@ -44,7 +44,7 @@ QLabel* makeText(const QString& shown, QWidget* parent, int size = 14) {
 ShredProgressWindowController::ShredProgressWindowController(QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {480, 300}, parent), pages_(new QStackedWidget(body())) {
     setObjectName("shredWindow");
-    titleBar()->setTitle(text(kWindowTitle));
+    titleBar()->setTitle(text(shreddertexts::kWindowTitle));
     titleBar()->closeButton()->hide();  // the window ends through its own buttons
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(20, 12, 20, 16);
@@ -60,12 +60,12 @@ QWidget* ShredProgressWindowController::buildConfirmPage() {
     auto* page = new QWidget(pages_);
     auto* column = new QVBoxLayout(page);
     auto* picture = new QLabel(page);
-    picture->setPixmap(namedPixmap(kPicture));
+    picture->setPixmap(namedPixmap(shreddertexts::kPicture));
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture);
-    column->addWidget(makeText(text(kConfirmText), page));
+    column->addWidget(makeText(text(shreddertexts::kConfirmText), page));
     auto* method = new QHBoxLayout;
-    auto* caption = new QLabel(text(kMethodCaption), page);
+    auto* caption = new QLabel(text(shreddertexts::kMethodCaption), page);
     caption->setStyleSheet(style::colorSheet(style::textGrey()));
     methodLabel_ = new QLabel(page);
     methodLabel_->setObjectName("methodLabel");
@@ -84,8 +84,8 @@ QWidget* ShredProgressWindowController::buildConfirmPage() {
     method->addStretch();
     column->addLayout(method);
     auto* buttons = new QHBoxLayout;
-    auto* cancel = makeButton(kCancelButton, "cancelButton", page);
-    auto* proceed = makeButton(kContinueButton, "continueButton", page);
+    auto* cancel = makeButton(shreddertexts::kCancelButton, "cancelButton", page);
+    auto* proceed = makeButton(shreddertexts::kContinueButton, "continueButton", page);
     cancel->setDefault(true);  // Return must not start an erase by accident
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -107,14 +107,14 @@ QWidget* ShredProgressWindowController::buildProgressPage() {
     pathLabel_->setMinimumWidth(400);
     pathLabel_->setStyleSheet(style::colorSheet(style::textGrey()));
     bar_ = new ProgressBar(page);
-    stoppingLabel_ = makeText(text(kStoppingText), page);
+    stoppingLabel_ = makeText(text(shreddertexts::kStoppingText), page);
     stoppingLabel_->hide();
     column->addWidget(pathLabel_);
     column->addWidget(bar_);
     column->addWidget(stoppingLabel_);
     column->addStretch();
     auto* buttons = new QHBoxLayout;
-    stopButton_ = makeButton(kStopButton, "stopButton", page);
+    stopButton_ = makeButton(shreddertexts::kStopButton, "stopButton", page);
     buttons->addStretch();
     buttons->addWidget(stopButton_);
     column->addLayout(buttons);
@@ -126,14 +126,15 @@ QWidget* ShredProgressWindowController::buildEndPage(bool success) {
     auto* page = new QWidget(pages_);
     auto* column = new QVBoxLayout(page);
     auto* picture = new QLabel(page);
-    picture->setPixmap(namedPixmap(kPicture));
+    picture->setPixmap(namedPixmap(shreddertexts::kPicture));
     picture->setAlignment(Qt::AlignCenter);
     column->addWidget(picture);
-    auto* label = makeText(text(success ? kSuccessText : kFailureText), page, 15);
+    auto* label =
+        makeText(text(success ? shreddertexts::kSuccessText : shreddertexts::kFailureText), page, 15);
     if (!success) failureLabel_ = label;
     column->addWidget(label);
     auto* buttons = new QHBoxLayout;
-    auto* ok = makeButton(kOkButton, success ? "successOkButton" : "failureOkButton", page);
+    auto* ok = makeButton(shreddertexts::kOkButton, success ? "successOkButton" : "failureOkButton", page);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addStretch();
@@ -143,8 +144,8 @@ QWidget* ShredProgressWindowController::buildEndPage(bool success) {
 }
 
 void ShredProgressWindowController::showMethod() {
-    const int index = mm::shredder::storedEraseMethodIndex();
-    methodLabel_->setText(text(mm::shredder::kEraseMethods[index].text));
+    const int index = mm::storedEraseMethodIndex();
+    methodLabel_->setText(text(mm::kEraseMethods[index].text));
 }
 
 void ShredProgressWindowController::beginToDelete() {
@@ -228,4 +229,4 @@ QPushButton* ShredProgressWindowController::button(const char* objectName) const
     return findChild<QPushButton*>(objectName);
 }
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -14,7 +14,7 @@ namespace mm::app {
 class ProgressBar;
 }
 
-namespace mm::app::shredder {
+namespace mm::app {
 
 class ShredProgressWindowControllerDelegate {
   public:
@@ -74,4 +74,4 @@ class ShredProgressWindowController : public ModalWindow, public FormatLTypeVCDe
     QPointer<FormatLTypeViewController> popover_;
 };
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -1,7 +1,7 @@
 #pragma once
 // Every text the shredder screen and its windows show.
 
-namespace mm::app::shredder {
+namespace mm::app::shreddertexts {
 
 inline constexpr const char* kEraseButton = "擦除";
 inline constexpr const char* kAddButton = "添加";
@@ -30,4 +30,4 @@ inline constexpr const char* kColumnTitles[] = {"", "名称", "路径", "大小"
 
 inline constexpr const char* kPicture = "shredder@2x.png";
 
-}  // namespace mm::app::shredder
+}  // namespace mm::app::shreddertexts

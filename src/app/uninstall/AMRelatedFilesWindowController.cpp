@@ -13,7 +13,7 @@
 #include "app/toolkit/TitleBar.h"
 #include "app/uninstall/Texts.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 namespace {
 
@@ -21,13 +21,13 @@ constexpr int kGroupRole = Qt::UserRole + 1;  // the group's index, on every row
 constexpr int kItemRole = Qt::UserRole + 2;   // the entry's index in its group; -1 on a group row
 constexpr auto kRemovalDelay = std::chrono::milliseconds(500);
 
-const char* groupBoxImage(mm::uninstall::GroupTick tick) {
+const char* groupBoxImage(mm::GroupTick tick) {
     switch (tick) {
-        case mm::uninstall::GroupTick::All:
+        case mm::GroupTick::All:
             return kCheckBoxChecked;
-        case mm::uninstall::GroupTick::Some:
+        case mm::GroupTick::Some:
             return kCheckBoxHalfChecked;
-        case mm::uninstall::GroupTick::None:
+        case mm::GroupTick::None:
             break;
     }
     return kCheckBoxUnselected;
@@ -38,7 +38,7 @@ const char* groupBoxImage(mm::uninstall::GroupTick tick) {
 AMRelatedFilesWindowController::AMRelatedFilesWindowController(QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {620, 440}, parent) {
     setObjectName("relatedFilesWindow");
-    titleBar()->setTitle(QString::fromUtf8(texts::kReviewTitle));
+    titleBar()->setTitle(QString::fromUtf8(uninstalltexts::kReviewTitle));
     disconnect(titleBar(), &TitleBar::closeClicked, this, nullptr);
     connect(titleBar(), &TitleBar::closeClicked, this, &AMRelatedFilesWindowController::clickedCancelBtn);
 
@@ -47,7 +47,7 @@ AMRelatedFilesWindowController::AMRelatedFilesWindowController(QWidget* parent)
     outline_->setObjectName("relatedFilesOutline");
     outline_->setColumnCount(3);
     QStringList titles;
-    for (const char* title : texts::kReviewColumnTitles) titles << QString::fromUtf8(title);
+    for (const char* title : uninstalltexts::kReviewColumnTitles) titles << QString::fromUtf8(title);
     outline_->setHeaderLabels(titles);
     outline_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
     outline_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -60,9 +60,9 @@ AMRelatedFilesWindowController::AMRelatedFilesWindowController(QWidget* parent)
     layout->addWidget(outline_, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancel = new QPushButton(QString::fromUtf8(texts::kCancelButton), body());
+    auto* cancel = new QPushButton(QString::fromUtf8(uninstalltexts::kCancelButton), body());
     cancel->setObjectName("cancelButton");
-    deleteButton_ = new QPushButton(QString::fromUtf8(texts::kUninstallButton), body());
+    deleteButton_ = new QPushButton(QString::fromUtf8(uninstalltexts::kUninstallButton), body());
     deleteButton_->setObjectName("deleteButton");
     buttons->addStretch();
     buttons->addWidget(cancel);
@@ -99,7 +99,7 @@ void AMRelatedFilesWindowController::setAllRelaltedFiles(std::vector<std::vector
             row->setData(0, kItemRole, static_cast<int>(i));
             QString name = toQString(item->name);
             if (item->isLooseMatch) {
-                name += QString::fromUtf8(texts::kLooseMatch);
+                name += QString::fromUtf8(uninstalltexts::kLooseMatch);
                 row->setForeground(1, QColor(200, 120, 0));
             }
             row->setText(1, name);
@@ -164,7 +164,7 @@ void AMRelatedFilesWindowController::doRemove() {
 }
 
 void AMRelatedFilesWindowController::showProgress() {
-    progress_ = mm::uninstall::RemovalProgress(static_cast<int>(sent_.size()));
+    progress_ = mm::RemovalProgress(static_cast<int>(sent_.size()));
     if (uninstallPWC_) uninstallPWC_->deleteLater();
     uninstallPWC_ = new UninstallProgressWindowController(parentWidget());
     uninstallPWC_->delegate = this;
@@ -203,4 +203,4 @@ void AMRelatedFilesWindowController::uninstallEnd() {
     closeWindow();
 }
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

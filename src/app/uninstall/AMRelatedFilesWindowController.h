@@ -16,7 +16,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 class RelatedFilesCleanDelegate {
   public:
@@ -40,7 +40,7 @@ class AMRelatedFilesWindowController final : public ModalWindow, private Uninsta
     void openOrClose(QTreeWidgetItem* row);
     void doRemove();
 
-    const mm::uninstall::RelatedFilesSelection& selection() const { return selection_; }
+    const mm::RelatedFilesSelection& selection() const { return selection_; }
     QTreeWidget* outline() const { return outline_; }
     UninstallProgressWindowController* progressWindow() const { return uninstallPWC_; }
     bool removing() const { return removal_.running(); }
@@ -54,15 +54,15 @@ class AMRelatedFilesWindowController final : public ModalWindow, private Uninsta
     void uninstallEnd() override;
     void stopRemoval() override;
 
-    mm::uninstall::RelatedFilesSelection selection_;
-    mm::uninstall::RemovalProgress progress_;
+    mm::RelatedFilesSelection selection_;
+    mm::RemovalProgress progress_;
     std::vector<AMAppItemRef> sent_;
     RelatedFilesCleanDelegate* delegate_ = nullptr;
     QTreeWidget* outline_;
     QPushButton* deleteButton_;
     QPointer<UninstallProgressWindowController> uninstallPWC_;
     dispatch::Receiver receiver_;
-    mm::uninstall::RelatedFilesRemoval removal_;  // after the receiver: stopped before it goes
+    mm::RelatedFilesRemoval removal_;  // after the receiver: stopped before it goes
 };
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

@@ -13,7 +13,7 @@
 #include "app/toolkit/Texts.h"
 #include "app/uninstall/Texts.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 namespace {
 
@@ -31,8 +31,7 @@ QIcon pathIcon(const std::string& path) {
 
 }  // namespace
 
-AppTableModel::AppTableModel(mm::uninstall::AppList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {}
+AppTableModel::AppTableModel(mm::AppList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
 
 int AppTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(list_.showListArr().size());
@@ -61,7 +60,7 @@ QVariant AppTableModel::data(const QModelIndex& index, int role) const {
             break;
         case kSizeColumn:
             if (role == Qt::DisplayRole) {
-                if (mm::uninstall::AppList::needsSize(*item) && sizeNeeded) sizeNeeded(item);
+                if (mm::AppList::needsSize(*item) && sizeNeeded) sizeNeeded(item);
                 return toQString(item->size);
             }
             break;
@@ -73,8 +72,8 @@ QVariant AppTableModel::data(const QModelIndex& index, int role) const {
             break;
         case kUninstallColumn:
             if (role == Qt::DecorationRole)
-                return namedPixmap(index.row() == pressedRow_ ? texts::kUninstallCellHoverImage
-                                                              : texts::kUninstallCellImage);
+                return namedPixmap(index.row() == pressedRow_ ? uninstalltexts::kUninstallCellHoverImage
+                                                              : uninstalltexts::kUninstallCellImage);
             break;
         default:
             break;
@@ -89,7 +88,7 @@ QVariant AppTableModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
         return {};
     if (section == kNameColumn) return toQString(list_.headerTitle());
-    return QString::fromUtf8(texts::kColumnTitles[section]);
+    return QString::fromUtf8(uninstalltexts::kColumnTitles[section]);
 }
 
 Qt::ItemFlags AppTableModel::flags(const QModelIndex& index) const {
@@ -168,4 +167,4 @@ QSize AppNameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 48);
 }
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

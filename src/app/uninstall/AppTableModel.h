@@ -8,9 +8,9 @@
 
 #include "core/uninstall/AppList.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
-enum Column {
+enum AppColumn {
     kCheckBoxColumn,
     kNameColumn,
     kVersionColumn,
@@ -24,7 +24,7 @@ enum Column {
 class AppTableModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    AppTableModel(mm::uninstall::AppList& list, QObject* parent);
+    AppTableModel(mm::AppList& list, QObject* parent);
 
     // Called the first time a row's size is shown.
     std::function<void(const AMAppItemRef&)> sizeNeeded;
@@ -48,7 +48,7 @@ class AppTableModel final : public QAbstractTableModel {
     static constexpr int kSecondaryTextRole = Qt::UserRole + 1;
 
   private:
-    mm::uninstall::AppList& list_;
+    mm::AppList& list_;
     int pressedRow_ = -1;
 };
 
@@ -61,4 +61,4 @@ class AppNameDelegate final : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

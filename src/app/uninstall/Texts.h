@@ -1,7 +1,7 @@
 #pragma once
 // Every text the uninstaller's screens show (the list's header and count texts are in
 // core/uninstall/Texts.h, shared with the command line).
-namespace mm::app::uninstall::texts {
+namespace mm::app::uninstalltexts {
 
 // The list screen.
 inline constexpr const char* kGroupTitles[] = {"应用程序", "小部件", "插件"};
@@ -31,4 +31,4 @@ inline constexpr const char* kOkButton = "好的";
 inline constexpr const char* kStopButton = "停止";
 inline constexpr const char* kNotRemovedTitle = "以下项目未能删除：";
 
-}  // namespace mm::app::uninstall::texts
+}  // namespace mm::app::uninstalltexts

@@ -11,7 +11,7 @@
 #include "app/toolkit/TitleBar.h"
 #include "app/uninstall/Texts.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 namespace {
 constexpr int kWidth = 460;
@@ -20,7 +20,7 @@ constexpr int kWidth = 460;
 UninstallProgressWindowController::UninstallProgressWindowController(QWidget* parent)
     : ModalWindow("bg_title_bar", 24, {kWidth, 260}, parent) {
     setObjectName("uninstallProgressWindow");
-    titleBar()->setTitle(QString::fromUtf8(texts::kProgressTitle));
+    titleBar()->setTitle(QString::fromUtf8(uninstalltexts::kProgressTitle));
     // Closing while items are being removed would leave the list out of step with the disk.
     titleBar()->closeButton()->hide();
     disconnect(titleBar(), &TitleBar::closeClicked, this, nullptr);
@@ -36,7 +36,7 @@ UninstallProgressWindowController::UninstallProgressWindowController(QWidget* pa
     pathLabel_->setTextFormat(Qt::PlainText);
     pathLabel_->setFixedWidth(kWidth - 48);
     pathLabel_->setStyleSheet(style::colorSheet(style::textGrey()));
-    stopButton_ = new QPushButton(QString::fromUtf8(texts::kStopButton), progressPart_);
+    stopButton_ = new QPushButton(QString::fromUtf8(uninstalltexts::kStopButton), progressPart_);
     stopButton_->setObjectName("stopButton");
     progress->addStretch();
     progress->addWidget(bar_);
@@ -50,10 +50,10 @@ UninstallProgressWindowController::UninstallProgressWindowController(QWidget* pa
     messageLabel_->setObjectName("messageLabel");
     messageLabel_->setWordWrap(true);
     messageLabel_->setTextFormat(Qt::PlainText);
-    notRemovedTitle_ = new QLabel(QString::fromUtf8(texts::kNotRemovedTitle), endView_);
+    notRemovedTitle_ = new QLabel(QString::fromUtf8(uninstalltexts::kNotRemovedTitle), endView_);
     notRemoved_ = new QListWidget(endView_);
     notRemoved_->setObjectName("notRemovedList");
-    auto* ok = new QPushButton(QString::fromUtf8(texts::kOkButton), endView_);
+    auto* ok = new QPushButton(QString::fromUtf8(uninstalltexts::kOkButton), endView_);
     ok->setObjectName("okButton");
     ok->setFixedWidth(100);
     end->addWidget(messageLabel_);
@@ -109,4 +109,4 @@ QString UninstallProgressWindowController::message() const {
     return messageLabel_->text();
 }
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

@@ -13,7 +13,7 @@ namespace mm::app {
 class ProgressBar;
 }
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 class UninstallProgressDelegate {
   public:
@@ -53,4 +53,4 @@ class UninstallProgressWindowController final : public ModalWindow {
     QListWidget* notRemoved_;
 };
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

@@ -18,11 +18,11 @@
 #include "core/uninstall/BundleScan.h"
 #include "core/uninstall/RelatedAppFilesScanner.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 namespace {
 
-using mm::uninstall::AppList;
+using mm::AppList;
 
 constexpr int kHeaderBoxLeft = 12;
 
@@ -34,13 +34,13 @@ QPushButton* greenButton(const char* text, QWidget* parent) {
     return button;
 }
 
-CheckState headerBoxState(mm::uninstall::HeaderBox box) {
+CheckState headerBoxState(mm::HeaderBox box) {
     switch (box) {
-        case mm::uninstall::HeaderBox::Checked:
+        case mm::HeaderBox::Checked:
             return CheckState::All;
-        case mm::uninstall::HeaderBox::HalfChecked:
+        case mm::HeaderBox::HalfChecked:
             return CheckState::Some;
-        case mm::uninstall::HeaderBox::Unselected:
+        case mm::HeaderBox::Unselected:
             break;
     }
     return CheckState::None;
@@ -73,8 +73,8 @@ void UninstallViewController::buildView() {
     segments_->setExclusive(true);
     auto* segmentBar = new QHBoxLayout;
     segmentBar->setSpacing(0);
-    for (int group = 0; group < mm::uninstall::kGroupCount; ++group) {
-        auto* segment = new QPushButton(QString::fromUtf8(texts::kGroupTitles[group]), root_);
+    for (int group = 0; group < mm::kGroupCount; ++group) {
+        auto* segment = new QPushButton(QString::fromUtf8(uninstalltexts::kGroupTitles[group]), root_);
         segment->setObjectName(QString("segment%1").arg(group));
         segment->setCheckable(true);
         segment->setChecked(group == 0);
@@ -86,11 +86,11 @@ void UninstallViewController::buildView() {
         segments_->addButton(segment, group);
         segmentBar->addWidget(segment);
     }
-    refreshButton_ = new QPushButton(QString::fromUtf8(texts::kRefreshButton), root_);
+    refreshButton_ = new QPushButton(QString::fromUtf8(uninstalltexts::kRefreshButton), root_);
     refreshButton_->setObjectName("refreshButton");
     searchField_ = new QLineEdit(root_);
     searchField_->setObjectName("searchField");
-    searchField_->setPlaceholderText(QString::fromUtf8(texts::kSearchPlaceholder));
+    searchField_->setPlaceholderText(QString::fromUtf8(uninstalltexts::kSearchPlaceholder));
     searchField_->setClearButtonEnabled(true);
     searchField_->setFixedWidth(200);
     top->addLayout(segmentBar);
@@ -134,9 +134,9 @@ void UninstallViewController::buildView() {
     busyPanel_->setObjectName("busyPanel");
     auto* busy = new QHBoxLayout(busyPanel_);
     busy->setContentsMargins(0, 0, 0, 0);
-    auto* busyLabel = new QLabel(QString::fromUtf8(texts::kExpanding), busyPanel_);
+    auto* busyLabel = new QLabel(QString::fromUtf8(uninstalltexts::kExpanding), busyPanel_);
     busyLabel->setStyleSheet(style::colorSheet(style::textGrey()));
-    auto* cancel = new QPushButton(QString::fromUtf8(texts::kCancelButton), busyPanel_);
+    auto* cancel = new QPushButton(QString::fromUtf8(uninstalltexts::kCancelButton), busyPanel_);
     cancel->setObjectName("cancelExpansionButton");
     busy->addWidget(busyLabel);
     busy->addWidget(cancel);
@@ -145,7 +145,7 @@ void UninstallViewController::buildView() {
     countLabel_->setObjectName("countLabel");
     countLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     countLabel_->setTextFormat(Qt::RichText);
-    uninstallButton_ = greenButton(texts::kUninstallButton, root_);
+    uninstallButton_ = greenButton(uninstalltexts::kUninstallButton, root_);
     uninstallButton_->setObjectName("uninstallButton");
     uninstallButton_->setEnabled(false);
     bottom->addWidget(busyPanel_);
@@ -185,8 +185,8 @@ void UninstallViewController::startScan() {
     setControlsEnabled();
     scan_.start(
         [token = receiver_.token(), this](std::stop_token stop) {
-            for (int group = 0; group < mm::uninstall::kGroupCount; ++group) {
-                mm::uninstall::scanGroup(
+            for (int group = 0; group < mm::kGroupCount; ++group) {
+                mm::scanGroup(
                     group,
                     [&](AMAppItemRef item) {
                         dispatch::main(token, [this, group, item] { scanDelivered(group, item); });
@@ -220,7 +220,7 @@ void UninstallViewController::refButtonAction() {
     changeSelectAllButtonState();
     scan_.start(
         [token = receiver_.token(), this, group](std::stop_token stop) {
-            mm::uninstall::scanGroup(
+            mm::scanGroup(
                 group,
                 [&](AMAppItemRef item) {
                     dispatch::main(token, [this, group, item] { scanDelivered(group, item); });
@@ -267,7 +267,7 @@ void UninstallViewController::clickButtonAction(int row) {
 
 void UninstallViewController::didClickTableColumn(int column) {
     if (column < 0 || column >= kColumnCount) return;
-    list_.didClickTableColumn(texts::kColumns[column]);
+    list_.didClickTableColumn(uninstalltexts::kColumns[column]);
     model_->reload();
     showSortIndicator();
 }
@@ -276,19 +276,18 @@ void UninstallViewController::showSortIndicator() {
     QHeaderView* header = table_->horizontalHeader();
     const std::string& column = list_.sortColumn();
     const auto indicator = list_.sortIndicator(column);
-    if (indicator == mm::uninstall::SortIndicator::None) {
+    if (indicator == mm::SortIndicator::None) {
         header->setSortIndicatorShown(false);
         return;
     }
-    const int section = column == mm::uninstall::kSizeColumn ? kSizeColumn : kNameColumn;
+    const int section = column == mm::kSizeColumn ? kSizeColumn : kNameColumn;
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(section, indicator == mm::uninstall::SortIndicator::Ascending
-                                          ? Qt::AscendingOrder
-                                          : Qt::DescendingOrder);
+    header->setSortIndicator(
+        section, indicator == mm::SortIndicator::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void UninstallViewController::changeSelectAllButtonState() {
-    const mm::uninstall::SelectionSummary summary = list_.changeSelectAllButtonState();
+    const mm::SelectionSummary summary = list_.changeSelectAllButtonState();
     uninstallButton_->setEnabled(summary.removeEnabled && !isExpanding());
     headerBox_->setCheckState(headerBoxState(summary.headerBox));
     QString label = toQString(summary.countLabel).toHtmlEscaped();
@@ -371,11 +370,11 @@ void UninstallViewController::openReview(std::vector<std::vector<AMAppItemRef>> 
 
 void UninstallViewController::completeCleanRelatedFiles() {
     list_.completeCleanRelatedFiles(removalBundles_, isUninsatllOne_,
-                                    [](const std::string& path) { return removal::pathExists(path); });
+                                    [](const std::string& path) { return pathExists(path); });
     removalBundles_.clear();
     model_->setPressedRow(-1);
     model_->reload();
     changeSelectAllButtonState();
 }
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

@@ -25,7 +25,7 @@ namespace mm::app {
 class CheckBoxCell;
 }
 
-namespace mm::app::uninstall {
+namespace mm::app {
 
 class AppTableModel;
 
@@ -49,7 +49,7 @@ class UninstallViewController final : public QObject, public ViewDelegate, priva
     void oneAppRemove(int row);
     void cancelExpansion();
 
-    const mm::uninstall::AppList& list() const { return list_; }
+    const mm::AppList& list() const { return list_; }
     bool isExpanding() const { return expand_.running() || expanding_; }
     AMRelatedFilesWindowController* relatedFilesWindow() const { return relatedFilesWinController_; }
     QTableView* tableView() const { return table_; }
@@ -67,7 +67,7 @@ class UninstallViewController final : public QObject, public ViewDelegate, priva
     void completeCleanRelatedFiles() override;
     void setControlsEnabled();
 
-    mm::uninstall::AppList list_;
+    mm::AppList list_;
     std::vector<AMAppItemRef> removalBundles_;
     bool isUninsatllOne_ = false;
     int selectRow_ = -1;
@@ -88,9 +88,9 @@ class UninstallViewController final : public QObject, public ViewDelegate, priva
 
     // Deliveries of the jobs below are bound to this receiver; the jobs go (stopped, joined) before it.
     dispatch::Receiver receiver_;
-    mm::uninstall::SizeRequests sizes_;
+    mm::SizeRequests sizes_;
     Job scan_;
     Job expand_;
 };
 
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

@@ -8,7 +8,7 @@
 
 #include "core/common/ImageRef.h"
 
-namespace mm::browser {
+namespace mm {
 
 struct BrowerObj;
 using BrowerObjRef = std::shared_ptr<BrowerObj>;
@@ -42,4 +42,4 @@ std::vector<std::string> browserKeysIn(std::string_view bundleName);
 std::string itemTitle(const std::string& key);
 ImageRef getIconWithKey(const std::string& key);
 
-}  // namespace mm::browser
+}  // namespace mm

@@ -7,12 +7,12 @@
 #include "platform/DirectoryReader.h"
 #include "platform/Resources.h"
 
-namespace mm::browser {
+namespace mm {
 
 namespace {
 
 plist::Value loadItemPaths() {
-    const auto path = platform::resourcePath(texts::kResourceName, texts::kResourceType);
+    const auto path = platform::resourcePath(browsertexts::kResourceName, browsertexts::kResourceType);
     if (!path) return {};
     auto value = plist::readFile(*path);
     return value ? std::move(*value) : plist::Value{};
@@ -55,7 +55,7 @@ void BrowserCatalogue::applicationsInPath(const std::string& folder, std::vector
     BundleFinder finder;
     platform::directoryReader().walk(folder, platform::WalkPolicy{}, finder, stop);
     for (const auto& bundle : finder.bundles) {
-        const std::string name = bundleDisplayName(bundle);
+        const std::string name = browserDisplayName(bundle);
         for (const auto& key : browserKeysIn(name)) {
             if (stop.stop_requested()) return;
             auto browser = std::make_shared<BrowerObj>();
@@ -86,7 +86,7 @@ void BrowserCatalogue::getSubArrWithKey(const std::string& key, BrowerObj& brows
     }
 }
 
-std::string bundleDisplayName(const std::string& bundlePath) {
+std::string browserDisplayName(const std::string& bundlePath) {
     std::string name = bundlePath;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     const size_t slash = name.rfind('/');
@@ -102,10 +102,10 @@ ImageRef bundleIcon(const std::string& bundlePath) {
         iconFile->asString()->find('/') == std::string::npos) {
         const std::string resources = bundlePath + "/Contents/Resources/";
         std::string icon = resources + *iconFile->asString();
-        if (!pathExists(icon) && pathExists(icon + ".icns")) icon += ".icns";
-        if (pathExists(icon)) return ImageRef::fileIcon(icon);
+        if (!browserFileExists(icon) && browserFileExists(icon + ".icns")) icon += ".icns";
+        if (browserFileExists(icon)) return ImageRef::fileIcon(icon);
     }
     return ImageRef::fileIcon(bundlePath);
 }
 
-}  // namespace mm::browser
+}  // namespace mm

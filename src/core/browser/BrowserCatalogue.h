@@ -8,7 +8,7 @@
 #include "core/browser/BrowerObj.h"
 #include "core/common/PropertyList.h"
 
-namespace mm::browser {
+namespace mm {
 
 class BrowserCatalogue {
   public:
@@ -32,8 +32,8 @@ class BrowserCatalogue {
 };
 
 // The name a bundle is shown under: its folder name without ".app", as the Mac's file manager shows it.
-std::string bundleDisplayName(const std::string& bundlePath);
+std::string browserDisplayName(const std::string& bundlePath);
 // The bundle's icon file named in its Info.plist, or the bundle itself when it names none that exists.
 ImageRef bundleIcon(const std::string& bundlePath);
 
-}  // namespace mm::browser
+}  // namespace mm

@@ -7,9 +7,9 @@
 #include "core/browser/Texts.h"
 #include "core/browser/ToGetDB.h"
 
-namespace mm::browser {
+namespace mm {
 
-using namespace texts;
+using namespace browsertexts;
 
 namespace {
 
@@ -170,4 +170,4 @@ std::vector<BrowerObjRef> snapshot(const std::vector<BrowerObjRef>& browsers) {
     return copies;
 }
 
-}  // namespace mm::browser
+}  // namespace mm

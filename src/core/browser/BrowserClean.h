@@ -7,7 +7,7 @@
 
 #include "core/browser/BrowerObj.h"
 
-namespace mm::browser {
+namespace mm {
 
 // Each answers the item's text after the clean; nullopt when the text stays as it was (an item the
 // browser's routine does not clean, or a database that could not be read again).
@@ -25,4 +25,4 @@ bool safariFolderWritable();
 // originals.
 std::vector<BrowerObjRef> snapshot(const std::vector<BrowerObjRef>& browsers);
 
-}  // namespace mm::browser
+}  // namespace mm

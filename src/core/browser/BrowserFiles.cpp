@@ -6,7 +6,7 @@
 #include "platform/Environment.h"
 #include "platform/FileFacts.h"
 
-namespace mm::browser {
+namespace mm {
 
 namespace {
 
@@ -122,18 +122,18 @@ uint64_t sizeOfEntriesContaining(const std::string& folder, const std::string& p
     return total;
 }
 
-bool pathExists(const std::string& path) {
-    return !path.empty() && removal::pathExists(path);
+bool browserFileExists(const std::string& path) {
+    return !path.empty() && pathExists(path);
 }
 
 bool deleteFileWithPath(const std::string& path, const std::string& foundIn) {
     if (path.empty()) return true;
-    if (!removal::pathExists(path)) return true;
+    if (!pathExists(path)) return true;
     if (reachesAnotherFileSystem(path)) return false;
     platform::clearImmutable(path);
-    removal::RemoveOptions options;
+    RemoveOptions options;
     options.beneath = withoutTrailingSlash(foundIn);
-    return removal::removeTree(withoutTrailingSlash(path), nullptr, options);
+    return removeTree(withoutTrailingSlash(path), nullptr, options);
 }
 
 bool deleteFileWithPath(const std::string& path) {
@@ -148,4 +148,4 @@ bool deleteEntriesContaining(const std::string& folder, const std::string& part)
     return all;
 }
 
-}  // namespace mm::browser
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mm::browser {
+namespace mm {
 
 // The login name (USER).
 std::string userName();
@@ -31,7 +31,7 @@ std::string getDefaultWithPath(const std::string& folder);
 // Byte total of the entries of `folder` whose names contain `part`.
 uint64_t sizeOfEntriesContaining(const std::string& folder, const std::string& part);
 // Whether anything (a link included) is at `path`.
-bool pathExists(const std::string& path);
+bool browserFileExists(const std::string& path);
 
 // Removes the file or folder at `path` with everything below it; an immutable mark on it is cleared
 // first. `foundIn` is the folder it was found in: nothing between that folder and the item is followed
@@ -42,4 +42,4 @@ bool deleteFileWithPath(const std::string& path);
 // Deletes every entry of `folder` whose name contains `part`; answers whether all of them went.
 bool deleteEntriesContaining(const std::string& folder, const std::string& part);
 
-}  // namespace mm::browser
+}  // namespace mm

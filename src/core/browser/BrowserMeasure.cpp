@@ -7,9 +7,9 @@
 #include "core/common/Log.h"
 #include "core/common/PropertyList.h"
 
-namespace mm::browser {
+namespace mm {
 
-using namespace texts;
+using namespace browsertexts;
 
 std::string countText(int count) {
     return format(kCountFormat, count);
@@ -41,7 +41,7 @@ int safariLocalStorageCount() {
 }
 
 bool safariHasRecentlyClosedTabs() {
-    return pathExists(fixedPath(kRecentlyClosedTabs));
+    return browserFileExists(fixedPath(kRecentlyClosedTabs));
 }
 
 bool firefoxKnowsKey(const std::string& key) {
@@ -111,4 +111,4 @@ std::string measureItem(const BrowerObj& item) {
     return {};
 }
 
-}  // namespace mm::browser
+}  // namespace mm

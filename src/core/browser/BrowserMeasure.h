@@ -7,7 +7,7 @@
 
 #include "core/browser/BrowerObj.h"
 
-namespace mm::browser {
+namespace mm {
 
 // "%d项" and the size text of a byte total.
 std::string countText(int count);
@@ -33,4 +33,4 @@ bool firefoxKnowsKey(const std::string& key);
 // The Firefox profile folder below the item's profiles folder ("" when there is none).
 std::string firefoxProfile(const BrowerObj& item);
 
-}  // namespace mm::browser
+}  // namespace mm

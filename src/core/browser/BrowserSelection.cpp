@@ -1,6 +1,6 @@
 #include "core/browser/BrowserSelection.h"
 
-namespace mm::browser {
+namespace mm {
 
 void selectBrowser(BrowerObj& browser) {
     browser.isSelect = browser.isSelect == 1 ? 0 : 1;
@@ -26,4 +26,4 @@ bool canClean(const std::vector<BrowerObjRef>& browserArr) {
     return false;
 }
 
-}  // namespace mm::browser
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include "core/browser/BrowerObj.h"
 
-namespace mm::browser {
+namespace mm {
 
 // A browser's new state: all when it was none or some, none when it was all; its items follow.
 void selectBrowser(BrowerObj& browser);
@@ -15,4 +15,4 @@ int browserStateFor(const BrowerObj& browser);
 // Whether some browser has something ticked (the clean button is enabled exactly then).
 bool canClean(const std::vector<BrowerObjRef>& browserArr);
 
-}  // namespace mm::browser
+}  // namespace mm

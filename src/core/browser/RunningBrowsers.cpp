@@ -10,9 +10,9 @@
 #include "core/common/Log.h"
 #include "platform/Programs.h"
 
-namespace mm::browser {
+namespace mm {
 
-using namespace texts;
+using namespace browsertexts;
 
 std::string RunningBrowsers::message() const {
     return format(kCloseBrowserMessage, names.c_str());
@@ -90,4 +90,4 @@ bool ProcessEnder::waitUntilGone(const std::vector<pid_t>& pids, std::chrono::mi
     }
 }
 
-}  // namespace mm::browser
+}  // namespace mm

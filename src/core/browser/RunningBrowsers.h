@@ -10,7 +10,7 @@
 #include "core/browser/BrowerObj.h"
 #include "platform/Workspace.h"
 
-namespace mm::browser {
+namespace mm {
 
 struct RunningBrowsers {
     std::string names;              // "Google Chrome,Firefox"
@@ -43,4 +43,4 @@ class ProcessEnder {
 // How long a clean waits for the browsers it ended.
 inline constexpr std::chrono::milliseconds kExitWait{5000};
 
-}  // namespace mm::browser
+}  // namespace mm

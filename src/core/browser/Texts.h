@@ -1,6 +1,6 @@
 #pragma once
 // Every text of the browser cleaner's engine: keys, titles, icons, formats and log lines.
-namespace mm::browser::texts {
+namespace mm::browsertexts {
 
 // Browser keys.
 inline constexpr const char* kSafari = "Safari";
@@ -61,4 +61,4 @@ inline constexpr const char* kNameJoin = "%s,%s";
 // The program that ends a browser.
 inline constexpr const char* kKillProgram = "/bin/kill";
 
-}  // namespace mm::browser::texts
+}  // namespace mm::browsertexts

@@ -9,7 +9,7 @@
 #include "core/browser/Texts.h"
 #include "core/common/Log.h"
 
-namespace mm::browser {
+namespace mm {
 
 namespace {
 
@@ -71,7 +71,7 @@ int count(const std::string& path, const char* statement, bool logOpenFailure = 
 void empty(const std::string& path, std::initializer_list<const char*> statements) {
     Connection db(path);
     if (!db.get()) {
-        logLine(texts::kOpenFailed);
+        logLine(browsertexts::kOpenFailed);
         return;
     }
     bool first = true;
@@ -79,7 +79,7 @@ void empty(const std::string& path, std::initializer_list<const char*> statement
         Statement statement(db.get(), text);
         // The lines carry no detail text.
         if (statement.step() != SQLITE_DONE)
-            logLine(format(first ? texts::kFirstDeleteFailed : texts::kSecondDeleteFailed, ""));
+            logLine(format(first ? browsertexts::kFirstDeleteFailed : browsertexts::kSecondDeleteFailed, ""));
         first = false;
     }
 }
@@ -94,14 +94,14 @@ ToGetDB& ToGetDB::returnToGetDB() {
 std::optional<int> ToGetDB::countRows(const std::string& path, const char* countStatement, bool logOpenFailure) {
     Connection db(path);
     if (!db.get()) {
-        if (logOpenFailure) logLine(texts::kOpenFailed);
+        if (logOpenFailure) logLine(browsertexts::kOpenFailed);
         return 0;
     }
     Statement statement(db.get(), countStatement);
     const int rc = statement.step();
     if (rc == SQLITE_ROW) {
         const int rows = statement.columnInt();
-        logDebug(format(texts::kCountLine, rows));
+        logDebug(format(browsertexts::kCountLine, rows));
         return rows;
     }
     if (rc == SQLITE_DONE) return 0;
@@ -118,7 +118,7 @@ int ToGetDB::getGoogleHistoryItems(const std::string& path) const {
     return count(path, "select count(*) from urls");
 }
 int ToGetDB::getGoogleDownloadItems(const std::string& path) const {
-    logDebug(format(texts::kPathLine, path.c_str()));
+    logDebug(format(browsertexts::kPathLine, path.c_str()));
     return count(path, "select count(*) from downloads");
 }
 int ToGetDB::getGooglePasswordItems(const std::string& path) const {
@@ -174,4 +174,4 @@ void ToGetDB::safariDeleteHistoryWith(const std::string& path) const {
     empty(path, {"delete from history_items", "delete from history_visits"});
 }
 
-}  // namespace mm::browser
+}  // namespace mm

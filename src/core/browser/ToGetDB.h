@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace mm::browser {
+namespace mm {
 
 class ToGetDB {
   public:
@@ -48,4 +48,4 @@ class ToGetDB {
     ToGetDB() = default;
 };
 
-}  // namespace mm::browser
+}  // namespace mm

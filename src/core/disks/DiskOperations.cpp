@@ -5,7 +5,7 @@
 
 #include "core/removal/CommandRunner.h"
 
-namespace mm::disks {
+namespace mm {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool formatVolume(const VolumeObj& v, const FormatPlan& plan) {
     return run(Runner::ChangeName, {"reformat", v.volumePath});
 }
 
-}  // namespace mm::disks
+}  // namespace mm

@@ -7,7 +7,7 @@
 
 #include "core/disks/VolumeObj.h"
 
-namespace mm::disks {
+namespace mm {
 
 // Whether the volume counts as mounted: one with free space that is not APFS does; otherwise one
 // with a mount point.
@@ -44,4 +44,4 @@ bool ejectVolume(const VolumeObj& volume);
 bool renameVolume(const VolumeObj& volume, const std::string& name);
 bool formatVolume(const VolumeObj& volume, const FormatPlan& plan);
 
-}  // namespace mm::disks
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include "core/removal/ToolSearchPath.h"
 #include "platform/Programs.h"
 
-namespace mm::disks {
+namespace mm {
 
 namespace {
 
@@ -126,4 +126,4 @@ void FirstAid::start(bool repair, const std::string& volumeName, const dispatch:
     });
 }
 
-}  // namespace mm::disks
+}  // namespace mm

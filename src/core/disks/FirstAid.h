@@ -9,7 +9,7 @@
 #include "core/common/Dispatch.h"
 #include "core/common/Job.h"
 
-namespace mm::disks {
+namespace mm {
 
 // The bar for chunk counter `v`: 101 (the tool ended) shows 100, anything else 5 × v, at most 99.
 double firstAidProgress(int v);
@@ -47,4 +47,4 @@ class FirstAid {
     Job job_;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

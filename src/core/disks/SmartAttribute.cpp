@@ -7,7 +7,7 @@
 #include "core/common/Log.h"
 #include "core/disks/Texts.h"
 
-namespace mm::disks {
+namespace mm {
 
 namespace {
 
@@ -53,7 +53,7 @@ int32_t ata_format_attr_raw_value(const uint8_t* entry) {
 std::string smartDiskName(const char* name) {
     std::string path = name ? std::string("/dev/") + name : "/dev/disk0";
     if (name && std::strncmp(name, "/dev/", 5) == 0) path = name;
-    logDebug(format(texts::kSmartPathname, path.c_str()));
+    logDebug(format(diskstexts::kSmartPathname, path.c_str()));
     if (path.rfind("/dev/rdisk", 0) == 0) return path.substr(6);
     if (path.rfind("/dev/", 0) == 0) path = path.substr(5);
     if (path.rfind("rdisk", 0) == 0) return path.substr(1);
@@ -74,7 +74,7 @@ void CSMARTAttribute::PrintSMART(const platform::SmartDataBlock& data) {
         else if (number == 12) u64PowerCycleCount_ = static_cast<uint32_t>(ata_format_attr_raw_value(entry));
         else if (number == 9) u64PowerOnHour_ = static_cast<uint32_t>(ata_format_attr_raw_value(entry));
     }
-    logDebug(format(texts::kSmartPrinted, static_cast<long long>(u64PowerOnHour_),
+    logDebug(format(diskstexts::kSmartPrinted, static_cast<long long>(u64PowerOnHour_),
                     static_cast<long long>(u64PowerCycleCount_), iTemperature_));
 }
 
@@ -100,14 +100,17 @@ void CSMARTAttribute::readInBackground(bool first) {
 void CSMARTAttribute::takeReading(const platform::SmartReading& reading, bool first) {
     using platform::SmartStep;
     if (first && !reading.found) {
-        logLine(texts::kSmartNoParent);
+        logLine(diskstexts::kSmartNoParent);
         if (readingTaken) readingTaken();
         return;  // no such disk: no figures and no timer
     }
-    if (reading.failed == SmartStep::Open) logLine(texts::kSmartDisabled);
-    if (reading.failed == SmartStep::Enable) logLine(format(texts::kSmartEnableFailed, reading.errorNumber));
-    if (reading.failed == SmartStep::ReadData) logLine(format(texts::kSmartReadFailed, reading.errorNumber));
-    if (reading.failed == SmartStep::ReadThresholds) logLine(format(texts::kSmartThresholdsFailed, reading.errorNumber));
+    if (reading.failed == SmartStep::Open) logLine(diskstexts::kSmartDisabled);
+    if (reading.failed == SmartStep::Enable)
+        logLine(format(diskstexts::kSmartEnableFailed, reading.errorNumber));
+    if (reading.failed == SmartStep::ReadData)
+        logLine(format(diskstexts::kSmartReadFailed, reading.errorNumber));
+    if (reading.failed == SmartStep::ReadThresholds)
+        logLine(format(diskstexts::kSmartThresholdsFailed, reading.errorNumber));
     if (reading.data && reading.thresholdsRead) {
         PrintSMART(*reading.data);
     } else if (!first && reading.data) {
@@ -128,4 +131,4 @@ void CSMARTAttribute::scheduleRefresh() {
     });
 }
 
-}  // namespace mm::disks
+}  // namespace mm

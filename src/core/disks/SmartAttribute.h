@@ -10,7 +10,7 @@
 #include "core/common/Job.h"
 #include "platform/SmartSource.h"
 
-namespace mm::disks {
+namespace mm {
 
 // The decoding of one 12-byte attribute entry of the data block (number, flags, current, worst,
 // six raw bytes least significant first, reserved).
@@ -55,4 +55,4 @@ class CSMARTAttribute {
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

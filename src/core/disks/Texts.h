@@ -1,6 +1,6 @@
 #pragma once
 // The disk engine's log lines.
-namespace mm::disks::texts {
+namespace mm::diskstexts {
 
 inline constexpr const char* kListError = "diskutil list error";
 inline constexpr const char* kSmartPrinted = "Uptime = %lld, Powercyclecount = %lld, iTemperature = %d";
@@ -11,4 +11,4 @@ inline constexpr const char* kSmartEnableFailed = "SMARTEnableDisableOperations 
 inline constexpr const char* kSmartReadFailed = "SMARTReadData failed with %d!";
 inline constexpr const char* kSmartThresholdsFailed = "SMARTReadDataThresholds failed with %d!";
 
-}  // namespace mm::disks::texts
+}  // namespace mm::diskstexts

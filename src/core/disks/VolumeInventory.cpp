@@ -6,7 +6,7 @@
 
 #include "core/disks/VolumeMgr.h"
 
-namespace mm::disks {
+namespace mm {
 
 GroupedVolumes groupVolumes(const std::vector<VolumeObj>& volumes) {
     GroupedVolumes grouped;
@@ -86,4 +86,4 @@ VolumeObj* VolumeInventory::volumeAtRow(int row) {
     return const_cast<VolumeObj*>(std::as_const(*this).volumeAtRow(row));
 }
 
-}  // namespace mm::disks
+}  // namespace mm

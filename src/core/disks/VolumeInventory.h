@@ -10,7 +10,7 @@
 #include "core/common/Job.h"
 #include "core/disks/VolumeObj.h"
 
-namespace mm::disks {
+namespace mm {
 
 // One row of the grouped list: a header, or a volume of allVolumeArr by its index.
 struct VolumeRow {
@@ -63,4 +63,4 @@ class VolumeInventory {
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

@@ -12,7 +12,7 @@
 #include "core/removal/CommandRunner.h"
 #include "core/removal/ToolSearchPath.h"
 
-namespace mm::disks {
+namespace mm {
 
 namespace {
 
@@ -108,7 +108,7 @@ std::optional<std::vector<Dictionary>> CVolumeMgr::enumDiskVolumesInfo() {
 
     const auto outcome = runCommand(Runner::Exec, {"diskutil", {"list", "-plist"}});
     if (outcome.exitStatus == -1 && !findTool("diskutil")) {
-        logLine(texts::kListError);
+        logLine(diskstexts::kListError);
         return std::nullopt;
     }
     std::vector<Dictionary> result;
@@ -205,4 +205,4 @@ VolumeObj VolumeObj::fromDescription(const Dictionary& d) {
     return v;
 }
 
-}  // namespace mm::disks
+}  // namespace mm

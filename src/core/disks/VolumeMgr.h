@@ -9,7 +9,7 @@
 
 #include "core/common/PropertyList.h"
 
-namespace mm::disks {
+namespace mm {
 
 class CVolumeMgr {
   public:
@@ -32,4 +32,4 @@ class CVolumeMgr {
     std::optional<std::string> booterIdentifier_;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

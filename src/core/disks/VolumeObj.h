@@ -5,7 +5,7 @@
 
 #include "core/common/PropertyList.h"
 
-namespace mm::disks {
+namespace mm {
 
 struct VolumeObj {
     std::string volumeName;
@@ -27,4 +27,4 @@ struct VolumeObj {
     bool operator==(const VolumeObj&) const = default;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

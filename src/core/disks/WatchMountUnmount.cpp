@@ -1,6 +1,6 @@
 #include "core/disks/WatchMountUnmount.h"
 
-namespace mm::disks {
+namespace mm {
 
 WatchMountUnmount::WatchMountUnmount(std::shared_ptr<platform::MountEventSource> source) : source_(std::move(source)) {}
 
@@ -27,4 +27,4 @@ void WatchMountUnmount::post(const char* name, const std::vector<std::string>& m
     for (const auto& observer : observers_) observer(name, mountPoints);
 }
 
-}  // namespace mm::disks
+}  // namespace mm

@@ -10,7 +10,7 @@
 #include "core/common/Job.h"
 #include "platform/MountEvents.h"
 
-namespace mm::disks {
+namespace mm {
 
 inline constexpr const char* MCVolumeMountNotification = "MCVolumeMount";
 inline constexpr const char* MCVolumeUnmountNotification = "MCVolumeUnmount";
@@ -35,4 +35,4 @@ class WatchMountUnmount {
     dispatch::Receiver receiver_;
 };
 
-}  // namespace mm::disks
+}  // namespace mm

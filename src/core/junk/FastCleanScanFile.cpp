@@ -70,7 +70,7 @@ class FastCleanScanFile::ScanRun {
             case JunkLocation::Kind::File: {
                 const size_t slash = location.path.rfind('/');
                 if (slash == std::string::npos) return;
-                auto folder = junk::openBeneath(location.anchor, location.path.substr(0, slash));
+                auto folder = openBeneath(location.anchor, location.path.substr(0, slash));
                 if (!folder) return;
                 const std::string name = location.path.substr(slash + 1);
                 auto stat = platform::directoryReader().statAt(folder->fd.get(), name.c_str(), false);
@@ -95,10 +95,10 @@ class FastCleanScanFile::ScanRun {
     // folders on the way to it are entered only as real folders.
     void listFolder(int index, const JunkLocation& location, const std::string& folderText, bool skipHidden,
                     TCTreeNode& category, uint64_t& total) {
-        auto folder = junk::openBeneath(location.anchor, folderText);
+        auto folder = openBeneath(location.anchor, folderText);
         if (!folder) return;
         if (location.owner && folder->stat.owner != *location.owner) return;
-        for (const auto& entry : junk::entriesOf(*folder)) {
+        for (const auto& entry : entriesOf(*folder)) {
             if (stopped()) return;
             if ((skipHidden && entry.name.front() == '.') || isRunningApp(entry.name)) continue;
             addItem(index, folderText + "/" + entry.name, entry.name, entry.stat, *folder, location.anchor,
@@ -108,8 +108,7 @@ class FastCleanScanFile::ScanRun {
 
     // Whether the item is, lies inside or holds an item already listed in this scan: by its path, and
     // by file identity for the same folder reached under another name.
-    bool overlapsListed(const std::string& key, const junk::FileId& id,
-                        const junk::BeneathFolder& folder) const {
+    bool overlapsListed(const std::string& key, const FileId& id, const BeneathFolder& folder) const {
         if (listedIds_.count(id) || aboveListed_.count(id)) return true;
         for (const auto& above : folder.chain) {
             if (listedIds_.count(above)) return true;
@@ -123,10 +122,10 @@ class FastCleanScanFile::ScanRun {
     }
 
     void addItem(int index, const std::string& path, const std::string& name, const platform::EntryStat& stat,
-                 const junk::BeneathFolder& folder, const std::string& anchor, TCTreeNode& category,
+                 const BeneathFolder& folder, const std::string& anchor, TCTreeNode& category,
                  uint64_t& total) {
         const std::string key = normalized(path);
-        const junk::FileId id = junk::idOf(stat);
+        const FileId id = idOf(stat);
         if (overlapsListed(key, id, folder)) return;
         listed_.insert(key);
         listedIds_.insert(id);
@@ -138,7 +137,7 @@ class FastCleanScanFile::ScanRun {
         item->size = CommUti::convertVolSpace(bytes);
         item->title = name;
         // Trash and Xcode items, and device backups, wait for the user to choose them.
-        item->selectState = index >= junk::texts::kTrashCategory || isInside(key, deviceBackups_) ? 0 : 1;
+        item->selectState = index >= junktexts::kTrashCategory || isInside(key, deviceBackups_) ? 0 : 1;
         item->image = ImageRef::fileIcon(path);
         category.children.push_back(path);
         category.detailChildren.push_back(std::move(item));
@@ -153,8 +152,8 @@ class FastCleanScanFile::ScanRun {
     const std::stop_token stop_;
     const std::string deviceBackups_;
     std::set<std::string> listed_;
-    std::set<junk::FileId> listedIds_;
-    std::set<junk::FileId> aboveListed_;  // the folders holding listed items
+    std::set<FileId> listedIds_;
+    std::set<FileId> aboveListed_;  // the folders holding listed items
     std::set<std::string> runningIds_;
 };
 
@@ -177,11 +176,11 @@ std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan(std::stop_token stop) {
     }
     ScanRun run(listener, stop);
     std::vector<TCTreeNodeRef> result;
-    for (int i = 0; i < junk::texts::kCategoryCount; ++i) {
+    for (int i = 0; i < junktexts::kCategoryCount; ++i) {
         auto category = std::make_shared<TCTreeNode>();
-        category->title = junk::texts::kCategoryTitles[i];
-        category->subTitle = junk::texts::kCategoryDescriptions[i];
-        category->image = ImageRef::named(junk::texts::kCategoryIcons[i]);
+        category->title = junktexts::kCategoryTitles[i];
+        category->subTitle = junktexts::kCategoryDescriptions[i];
+        category->image = ImageRef::named(junktexts::kCategoryIcons[i]);
         uint64_t total = 0;
         // A stop is looked at when a category starts: the current one finishes, the rest stay empty.
         if (!beStop && !run.stopped()) {
@@ -201,15 +200,15 @@ std::vector<TCTreeNodeRef> FastCleanScanFile::beginScan(std::stop_token stop) {
 }
 
 std::vector<std::string> FastCleanScanFile::getName() {
-    return {std::begin(junk::texts::kCategoryTitles), std::end(junk::texts::kCategoryTitles)};
+    return {std::begin(junktexts::kCategoryTitles), std::end(junktexts::kCategoryTitles)};
 }
 
 std::vector<std::string> FastCleanScanFile::subName() {
-    return {std::begin(junk::texts::kCategoryDescriptions), std::end(junk::texts::kCategoryDescriptions)};
+    return {std::begin(junktexts::kCategoryDescriptions), std::end(junktexts::kCategoryDescriptions)};
 }
 
 std::vector<std::string> FastCleanScanFile::getIcon() {
-    return {std::begin(junk::texts::kCategoryIcons), std::end(junk::texts::kCategoryIcons)};
+    return {std::begin(junktexts::kCategoryIcons), std::end(junktexts::kCategoryIcons)};
 }
 
 }  // namespace mm

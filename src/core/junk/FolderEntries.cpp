@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace mm::junk {
+namespace mm {
 
 namespace {
 
@@ -87,4 +87,4 @@ std::optional<platform::EntryStat> entryBeneath(const std::string& anchor, const
     return reader().statAt(parent->fd.get(), p.c_str() + slash + 1, false);
 }
 
-}  // namespace mm::junk
+}  // namespace mm

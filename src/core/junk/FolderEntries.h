@@ -11,7 +11,7 @@
 
 #include "platform/DirectoryReader.h"
 
-namespace mm::junk {
+namespace mm {
 
 // Which file an entry is, whatever name it was reached by.
 using FileId = std::pair<uint64_t, uint64_t>;  // device, inode
@@ -47,4 +47,4 @@ bool isFolder(const std::string& anchor, const std::string& path);
 // The status of the entry at `path` itself (reached from `anchor`, the last component not followed).
 std::optional<platform::EntryStat> entryBeneath(const std::string& anchor, const std::string& path);
 
-}  // namespace mm::junk
+}  // namespace mm

@@ -3,7 +3,7 @@
 #include "core/common/CommUti.h"
 #include "core/removal/FastCleanFileNode.h"
 
-namespace mm::junk {
+namespace mm {
 
 CleanResult cleanSelectedItems(const std::vector<TCTreeNodeRef>& categories, std::stop_token stop) {
     CleanResult result;
@@ -30,4 +30,4 @@ CleanResult cleanSelectedItems(const std::vector<TCTreeNodeRef>& categories, std
     return result;
 }
 
-}  // namespace mm::junk
+}  // namespace mm

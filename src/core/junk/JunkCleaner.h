@@ -10,7 +10,7 @@
 
 #include "core/junk/TCTreeNode.h"
 
-namespace mm::junk {
+namespace mm {
 
 struct CleanResult {
     int64_t cleanTotalSize = 0;  // bytes of the removed items, read back from their size texts
@@ -22,4 +22,4 @@ struct CleanResult {
 // item; what was not reached stays listed.
 CleanResult cleanSelectedItems(const std::vector<TCTreeNodeRef>& categories, std::stop_token stop = {});
 
-}  // namespace mm::junk
+}  // namespace mm

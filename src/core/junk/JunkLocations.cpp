@@ -115,9 +115,9 @@ void addOnce(std::vector<JunkLocation>& array, std::string path) {
 // The names inside `folder`; logs when a folder that exists cannot be read.
 std::vector<std::string> entryNames(const std::string& folder, bool logFailure) {
     int error = 0;
-    std::vector<std::string> names = junk::entryNames(anchorOf(folder), folder, &error);
+    std::vector<std::string> names = mm::entryNames(anchorOf(folder), folder, &error);
     if (logFailure && error != 0 && error != ENOENT) {
-        logLine(format(junk::texts::kErrorReadingDirectory, std::strerror(error)));
+        logLine(format(junktexts::kErrorReadingDirectory, std::strerror(error)));
     }
     return names;
 }
@@ -176,9 +176,9 @@ void lunarClientLogs(std::vector<JunkLocation>& array) {
     const std::string offline = expanded(kLunarOffline);
     for (const auto& name : entryNames(offline, true)) {
         const std::string sub = withSlash(offline) + name;
-        if (!junk::isFolder(anchorOf(sub), sub)) continue;
+        if (!mm::isFolder(anchorOf(sub), sub)) continue;
         const std::string log = mm::format("%s/Log", sub.c_str());
-        if (junk::isFolder(anchorOf(log), log)) array.push_back(at(log, Kind::Folder));
+        if (mm::isFolder(anchorOf(log), log)) array.push_back(at(log, Kind::Folder));
     }
 }
 

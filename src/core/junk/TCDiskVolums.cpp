@@ -67,7 +67,7 @@ void TCDiskVolums::enumVolumesInfo() {
     const auto& env = platform::environment();
     const platform::MountTable table = platform::volumes().mountTable();
     if (!table.readable) {
-        logLine(format(junk::texts::kCouldNotReadMountTable, table.source.c_str()));
+        logLine(format(junktexts::kCouldNotReadMountTable, table.source.c_str()));
         return;
     }
     std::set<std::string> seen;

@@ -1,6 +1,6 @@
 #pragma once
 // Texts of the junk scanner: category titles, descriptions, icon names and log lines.
-namespace mm::junk::texts {
+namespace mm::junktexts {
 
 inline constexpr int kCategoryCount = 5;
 inline constexpr int kTrashCategory = 3;
@@ -19,4 +19,4 @@ inline constexpr const char* kCleanedFormat = "已经从您的Mac中清理%s垃�
 inline constexpr const char* kErrorReadingDirectory = "Error reading directory: %s";
 inline constexpr const char* kCouldNotReadMountTable = "Could not read the mount table %s";
 
-}  // namespace mm::junk::texts
+}  // namespace mm::junktexts

@@ -10,7 +10,7 @@
 #include "core/removal/RemoveTree.h"
 #include "platform/Workspace.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 Controller& Controller::getController() {
     // Made first so it is torn down last: a scan's walkers may wait on it until the scan ends them.
@@ -135,7 +135,7 @@ void Controller::deleteFilesWithDic() {
         return;
     }
     // Whatever happens to the tree after the scan, removal never leaves the folder the user chose.
-    removal::RemoveOptions options;
+    RemoveOptions options;
     options.beneath = eumeRoot_->top().path();
     const std::weak_ptr<EumeRoot> scan = eumeRoot_;
     // The nodes are only touched in tasks on the main thread, and only while their tree is current.
@@ -156,7 +156,7 @@ void Controller::deleteFilesWithDic() {
             // Dropped when the application quits: nothing more is removed then.
             if (!dispatch::mainSync(receiver_, [&] { report(point, paths[k]); })) return;
             std::string error;
-            const bool ok = removal::removeTree(paths[k], &error, options);
+            const bool ok = removeTree(paths[k], &error, options);
             if (!ok) {
                 logDebug(format(kDeleteErrorLog, error.c_str()));
                 ++failed;
@@ -184,4 +184,4 @@ void Controller::removed(FileNode* node, bool ok) {
     }
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -12,7 +12,7 @@
 #include "core/largefiles/FileNode.h"
 #include "core/largefiles/TreeLevels.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 // Told on the main thread; a method not overridden is not acted on.
 class ControllerDelegate {
@@ -78,4 +78,4 @@ class Controller {
     Job remove_;
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -2,7 +2,7 @@
 
 #include "platform/DirectoryReader.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 namespace {
 
@@ -156,4 +156,4 @@ void EumeRoot::detach(FileNode* node) {
     if (unfinished && father->isTop()) ++eumeFileCount;
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -17,7 +17,7 @@
 #include "core/largefiles/NodeTreeOperator.h"
 #include "core/largefiles/TreeLevels.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 class EumeRoot {
   public:
@@ -79,4 +79,4 @@ class EumeRoot {
     Job walk_;            // last: stopped and joined before the rest goes
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

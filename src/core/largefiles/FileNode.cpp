@@ -6,7 +6,7 @@
 
 #include "core/largefiles/SystemFolder.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 namespace {
 
@@ -106,4 +106,4 @@ void FileNode::compactChildren() {
     }
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace mm::largefiles {
+namespace mm {
 
 class FileNode {
   public:
@@ -109,4 +109,4 @@ inline bool isOrderedBefore(const FileNode* a, const FileNode* b) {
     return a->readIndex() > b->readIndex();
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -3,7 +3,7 @@
 #include <new>
 #include <type_traits>
 
-namespace mm::largefiles {
+namespace mm {
 
 static_assert(std::is_trivially_destructible_v<FileNode>, "arena nodes are never destroyed one by one");
 // A million entries should cost about 50 bytes each plus their names.
@@ -23,4 +23,4 @@ FileNode* NodeArena::make(FileNode* father, uint32_t readIndex, bool isDirectory
     return new (place) FileNode(father, readIndex, isDirectory, isTop, name);
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -8,7 +8,7 @@
 
 #include "core/largefiles/FileNode.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 class NodeArena {
   public:
@@ -21,4 +21,4 @@ class NodeArena {
     size_t used_ = kBlockSize;
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

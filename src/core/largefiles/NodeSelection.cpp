@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace mm::largefiles {
+namespace mm {
 
 namespace {
 
@@ -72,4 +72,4 @@ OverallState overallState(FileNode& top) {
     return {full > 0 || partly ? 2 : 0, full};
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

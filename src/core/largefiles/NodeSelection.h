@@ -2,7 +2,7 @@
 // The tri-state check-box rules of a scanned tree (main thread). System files are never marked.
 #include "core/largefiles/FileNode.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 struct OverallState {
     int state = 0;  // 0 none, 1 all, 2 some
@@ -17,4 +17,4 @@ void selectUpwards(FileNode* node);
 void selectAll(FileNode& top, bool selected);
 OverallState overallState(FileNode& top);
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include "core/common/Log.h"
 #include "core/largefiles/Progress.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 NodeTreeOperator::NodeTreeOperator(FileNode* top, unsigned workers)
     : top_(top), workers_(workers ? workers : platform::availableProcessors()) {
@@ -132,4 +132,4 @@ void NodeTreeOperator::publish(const Publication& change) {
     if (tell && changed_) changed_();
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -17,7 +17,7 @@
 #include "core/largefiles/NodeArena.h"
 #include "platform/DirectoryReader.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 // One published change to a folder: new children (a chain) and the bytes of the new files.
 struct Publication {
@@ -100,4 +100,4 @@ class NodeTreeOperator final : public platform::WalkVisitor {
     bool told_ = false;  // the change handler was called for what waits
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -1,6 +1,6 @@
 #include "core/largefiles/Progress.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 Progress& Progress::shareInit() {
     static Progress instance;
@@ -25,4 +25,4 @@ void Progress::isPause(const std::stop_token& stop) {
     changed_.wait(guard, stop, [&] { return !isScanPause_.load(); });
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

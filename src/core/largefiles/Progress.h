@@ -6,7 +6,7 @@
 #include <mutex>
 #include <stop_token>
 
-namespace mm::largefiles {
+namespace mm {
 
 class Progress {
   public:
@@ -24,4 +24,4 @@ class Progress {
     std::condition_variable_any changed_;
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

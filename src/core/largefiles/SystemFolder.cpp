@@ -8,7 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/Resources.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 namespace {
 
@@ -71,4 +71,4 @@ size_t SystemFolder::maxComponents() {
     return withLoaded([](const Loaded& l) { return l.maxComponents; });
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -2,7 +2,7 @@
 // The system's own top-level paths (resource "SystemFile"): entries that can never be marked.
 #include <string>
 
-namespace mm::largefiles {
+namespace mm {
 
 class SystemFolder {
   public:
@@ -12,4 +12,4 @@ class SystemFolder {
     static size_t maxComponents();
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

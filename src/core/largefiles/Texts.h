@@ -1,8 +1,8 @@
 #pragma once
 // The log lines of the large-file engine.
 
-namespace mm::largefiles {
+namespace mm {
 
 inline constexpr const char* kDeleteErrorLog = "--delete file error ---::%s";
 
-}  // namespace mm::largefiles
+}  // namespace mm

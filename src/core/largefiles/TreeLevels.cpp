@@ -4,7 +4,7 @@
 
 #include "core/largefiles/NodeTreeOperator.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 namespace {
 
@@ -164,4 +164,4 @@ bool TreeLevels::mergeChanged(Level& level) {
     return true;
 }
 
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -10,7 +10,7 @@
 
 #include "core/largefiles/FileNode.h"
 
-namespace mm::largefiles {
+namespace mm {
 
 class TreeLevels {
   public:
@@ -54,4 +54,4 @@ class TreeLevels {
     std::unordered_map<FileNode*, Level> levels_;
 };
 
-}  // namespace mm::largefiles
+}  // namespace mm

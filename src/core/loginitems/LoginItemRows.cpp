@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace mm::loginitems {
+namespace mm {
 
 namespace {
 
@@ -105,4 +105,4 @@ int removeEntriesWithPath(platform::LoginItems& list, const std::string& path) {
     return removed;
 }
 
-}  // namespace mm::loginitems
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include "core/loginitems/ASLoginStartItem.h"
 #include "platform/LoginItems.h"
 
-namespace mm::loginitems {
+namespace mm {
 
 // The path of an entry's URL: percent escapes decoded, every "file://" removed, and a bundle's own path
 // (without a trailing "/") when the path opens as one.
@@ -20,4 +20,4 @@ std::vector<ASLoginStartItemRef> collectLoginItems(platform::LoginItems& list);
 // Removes from the list every entry that resolves to `path` (from a fresh snapshot); answers how many.
 int removeEntriesWithPath(platform::LoginItems& list, const std::string& path);
 
-}  // namespace mm::loginitems
+}  // namespace mm

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace mm::loginitems {
+namespace mm {
 
 void LoginItemSelection::setRows(std::vector<ASLoginStartItemRef> rows) {
     allItems_ = std::move(rows);
@@ -43,4 +43,4 @@ int LoginItemSelection::changeSelectAllButtonState() {
     return aSelectAllState_;
 }
 
-}  // namespace mm::loginitems
+}  // namespace mm

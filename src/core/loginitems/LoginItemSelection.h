@@ -4,7 +4,7 @@
 
 #include "core/loginitems/ASLoginStartItem.h"
 
-namespace mm::loginitems {
+namespace mm {
 
 class LoginItemSelection {
   public:
@@ -29,4 +29,4 @@ class LoginItemSelection {
     int aSelectAllState_ = 0;
 };
 
-}  // namespace mm::loginitems
+}  // namespace mm

@@ -5,7 +5,7 @@
 
 #include "core/common/Log.h"
 
-namespace mm::monitor {
+namespace mm {
 
 namespace {
 
@@ -89,4 +89,4 @@ void parseBatteryInfo(const std::string& output, BatteryTexts& texts) {
     }
 }
 
-}  // namespace mm::monitor
+}  // namespace mm

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace mm::monitor {
+namespace mm {
 
 struct BatteryTexts {
     std::optional<std::string> batteryB;  // percent, digits only ("85")
@@ -13,4 +13,4 @@ struct BatteryTexts {
 // Reads the tool's output into `texts`; what the output does not tell stays as it was.
 void parseBatteryInfo(const std::string& output, BatteryTexts& texts);
 
-}  // namespace mm::monitor
+}  // namespace mm

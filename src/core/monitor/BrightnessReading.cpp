@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace mm::monitor {
+namespace mm {
 
 std::optional<double> brightnessFromListing(const std::string& listing) {
     static const std::string kWord = "brightness";
@@ -18,4 +18,4 @@ std::optional<double> brightnessFromListing(const std::string& listing) {
     return value;
 }
 
-}  // namespace mm::monitor
+}  // namespace mm

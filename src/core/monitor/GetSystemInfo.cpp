@@ -62,12 +62,12 @@ void GetSystemInfo::updateSysStat(SystemTexts& texts) {
 
 void GetSystemInfo::getBatteryInfo(SystemTexts& texts) {
     // The Mac's "/usr/bin/pmset"; on this host the stand-in among our resources.
-    const auto tool = monitor::resourceTool("pmset");
+    const auto tool = resourceTool("pmset");
     if (!tool) return;
-    const auto output = monitor::runToolOutput(*tool, {"-g", "batt"}, false);
+    const auto output = runToolOutput(*tool, {"-g", "batt"}, false);
     if (!output || output->empty()) return;
-    monitor::BatteryTexts battery{texts.batteryB, texts.batteryT};
-    monitor::parseBatteryInfo(*output, battery);
+    BatteryTexts battery{texts.batteryB, texts.batteryT};
+    parseBatteryInfo(*output, battery);
     texts.batteryB = battery.batteryB;
     texts.batteryT = battery.batteryT;
 }

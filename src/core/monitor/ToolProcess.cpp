@@ -8,7 +8,7 @@
 #include "platform/Programs.h"
 #include "platform/Resources.h"
 
-namespace mm::monitor {
+namespace mm {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::optional<std::string> resourceTool(const std::string& name) {
     return path;
 }
 
-}  // namespace mm::monitor
+}  // namespace mm

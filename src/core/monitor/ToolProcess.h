@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace mm::monitor {
+namespace mm {
 
 // What a tool wrote, after it ended; nullopt when it could not be started. Standard error goes to the
 // same text when `withErrors`, else to /dev/null.
@@ -21,4 +21,4 @@ size_t reapStartedTools();
 // The path of the resource program `name` among the application's resources; nullopt when missing.
 std::optional<std::string> resourceTool(const std::string& name);
 
-}  // namespace mm::monitor
+}  // namespace mm

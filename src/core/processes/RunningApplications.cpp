@@ -7,7 +7,7 @@
 #include "core/common/Log.h"
 #include "platform/Programs.h"
 
-namespace mm::processes {
+namespace mm {
 
 std::vector<TaskManagerInfoRef> newApplicationRows(const std::vector<platform::RunningApplication>& running,
                                                    const std::vector<TaskManagerInfoRef>& rows,
@@ -73,4 +73,4 @@ QuitOutcome forceQuit(const TaskManagerInfo& row, const CommandRun& run,
                                                                               : QuitOutcome::StillRunning;
 }
 
-}  // namespace mm::processes
+}  // namespace mm

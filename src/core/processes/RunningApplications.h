@@ -10,7 +10,7 @@
 #include "platform/HostStatistics.h"
 #include "platform/Workspace.h"
 
-namespace mm::processes {
+namespace mm {
 
 // This program's own name: it never lists itself.
 inline constexpr const char* kOwnApplicationName = "VelmoraMac管家";
@@ -44,4 +44,4 @@ enum class QuitOutcome {
 QuitOutcome forceQuit(const TaskManagerInfo& row, const CommandRun& run,
                       platform::HostStatistics& statistics);
 
-}  // namespace mm::processes
+}  // namespace mm

@@ -8,7 +8,7 @@
 #include "core/quickactions/Texts.h"
 #include "platform/Inhibit.h"
 
-namespace mm::quickactions {
+namespace mm {
 
 namespace {
 
@@ -17,8 +17,9 @@ std::optional<uint32_t> gCookie;  // the one inhibit held while the flag is on
 
 void PreventSleep() {
     if (gCookie) return;
-    gCookie = platform::idleInhibitor().inhibit(texts::kApplicationName, texts::kAssertionName);
-    if (gCookie) logLine(texts::kLogPreventSleep);
+    gCookie = platform::idleInhibitor().inhibit(quickactionstexts::kApplicationName,
+                                                quickactionstexts::kAssertionName);
+    if (gCookie) logLine(quickactionstexts::kLogPreventSleep);
 }
 
 void ReleasePreventObj() {
@@ -44,4 +45,4 @@ bool enablePowerSave(bool on) {
     return gCookie.has_value();
 }
 
-}  // namespace mm::quickactions
+}  // namespace mm

@@ -7,7 +7,7 @@
 #include "platform/Programs.h"
 #include "platform/ServiceSlot.h"
 
-namespace mm::quickactions {
+namespace mm {
 
 namespace {
 
@@ -63,4 +63,4 @@ CommandResult runShell(const std::string& line) {
     return switchCommands().run({"/bin/bash", "-c", line});
 }
 
-}  // namespace mm::quickactions
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mm::quickactions {
+namespace mm {
 
 struct CommandResult {
     int exitStatus = -1;  // -1 when it could not start or did not exit normally
@@ -26,4 +26,4 @@ void setSwitchCommands(std::shared_ptr<SwitchCommands> commands);
 // "/bin/bash" "-c" `line`, as every shell command of the switches is run.
 CommandResult runShell(const std::string& line);
 
-}  // namespace mm::quickactions
+}  // namespace mm

@@ -17,7 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/UserDefaults.h"
 
-namespace mm::quickactions {
+namespace mm {
 
 namespace {
 
@@ -49,7 +49,7 @@ bool storedDoNotDisturb(const std::optional<plist::Dictionary>& preferences) {
 void runResourceTool(const char* name, std::vector<std::string> arguments) {
     const auto path = platform::resourcePath(name, "");
     if (!path) {
-        logLine(format(texts::kLogNoTool, name));
+        logLine(format(quickactionstexts::kLogNoTool, name));
         return;
     }
     arguments.insert(arguments.begin(), *path);
@@ -57,29 +57,31 @@ void runResourceTool(const char* name, std::vector<std::string> arguments) {
 }
 
 void but_1Actton() {
-    const std::string output = runShell(texts::kReadCreateDesktop).output;
-    logDebug(format(texts::kLogDesktopRead, output.c_str()));
-    runShell(contains(output, "FALSE") ? texts::kShowDesktopIcons : texts::kHideDesktopIcons);
+    const std::string output = runShell(quickactionstexts::kReadCreateDesktop).output;
+    logDebug(format(quickactionstexts::kLogDesktopRead, output.c_str()));
+    runShell(contains(output, "FALSE") ? quickactionstexts::kShowDesktopIcons
+                                       : quickactionstexts::kHideDesktopIcons);
 }
 
 void but_2Actton() {
-    switchCommands().run({"/usr/bin/osascript", "-e", getDarkMode() ? texts::kDarkModeOff : texts::kDarkModeOn});
+    switchCommands().run({"/usr/bin/osascript", "-e",
+                          getDarkMode() ? quickactionstexts::kDarkModeOff : quickactionstexts::kDarkModeOn});
 }
 
 void but_3Actton() {
-    const std::string output = runShell(texts::kReadShowAllFiles).output;
-    runShell(contains(output, "TRUE") ? texts::kHideAllFiles : texts::kShowAllFiles);
+    const std::string output = runShell(quickactionstexts::kReadShowAllFiles).output;
+    runShell(contains(output, "TRUE") ? quickactionstexts::kHideAllFiles : quickactionstexts::kShowAllFiles);
 }
 
 void but_6Actton() {
     const auto preferences = doNotDisturbPreferences();
     if (!preferences || preferences->empty() || storedDoNotDisturb(preferences)) {
-        runShell(texts::kDoNotDisturbOff);
+        runShell(quickactionstexts::kDoNotDisturbOff);
         return;
     }
-    runShell(texts::kDoNotDisturbOn);
-    runShell(texts::kDoNotDisturbDate);
-    runShell(texts::kRestartNotificationCenter);
+    runShell(quickactionstexts::kDoNotDisturbOn);
+    runShell(quickactionstexts::kDoNotDisturbDate);
+    runShell(quickactionstexts::kRestartNotificationCenter);
 }
 
 void but_7Action() {
@@ -112,7 +114,7 @@ std::string doNotDisturbFile() {
 }
 
 bool getShowDesktopIcon() {
-    return contains(runShell(texts::kReadCreateDesktop).output, "FALSE");
+    return contains(runShell(quickactionstexts::kReadCreateDesktop).output, "FALSE");
 }
 
 bool getDarkMode() {
@@ -121,13 +123,13 @@ bool getDarkMode() {
 }
 
 bool getShowAllFiles() {
-    return contains(runShell(texts::kReadShowAllFiles).output, "TRUE");
+    return contains(runShell(quickactionstexts::kReadShowAllFiles).output, "TRUE");
 }
 
 bool getDoNotDisturb() {
     const bool stored = storedDoNotDisturb(doNotDisturbPreferences());
-    const std::string output = runShell(texts::kReadDoNotDisturb).output;
-    logDebug(format(texts::kLogDoNotDisturb, output.c_str()));
+    const std::string output = runShell(quickactionstexts::kReadDoNotDisturb).output;
+    logDebug(format(quickactionstexts::kLogDoNotDisturb, output.c_str()));
     return CommUti::getSystemVersion() < 1015 ? stored : contains(output, "1");
 }
 
@@ -138,14 +140,15 @@ bool getIsOpenNight() {
 }
 
 bool getDockHide() {
-    const std::string output = runShell(texts::kReadDockHide).output;
-    logDebug(output.empty() ? std::string(texts::kLogDockNoOutput) : format(texts::kLogDock, output.c_str()));
+    const std::string output = runShell(quickactionstexts::kReadDockHide).output;
+    logDebug(output.empty() ? std::string(quickactionstexts::kLogDockNoOutput)
+                            : format(quickactionstexts::kLogDock, output.c_str()));
     return !contains(output, "0");
 }
 
 bool getBuleIsOpen() {
     const bool on = platform::bluetoothPower().powered().value_or(false);
-    logDebug(format(texts::kLogBluetooth, on ? 1 : 0));
+    logDebug(format(quickactionstexts::kLogBluetooth, on ? 1 : 0));
     return on;
 }
 
@@ -168,18 +171,22 @@ bool clickSwitch(int index, bool shownOn) {
         case 1: but_1Actton(); break;
         case 2: but_2Actton(); break;
         case 3: but_3Actton(); break;
-        case 4: runShell(texts::kScreenSaver); break;
+        case 4:
+            runShell(quickactionstexts::kScreenSaver);
+            break;
         case 5: return enablePowerSave(!keepAwake());
         case 6: but_6Actton(); break;
         case 7:
             if (!switchAvailable(7)) return false;
             but_7Action();
             break;
-        case 8: runShell(shownOn ? texts::kDockShow : texts::kDockHide); break;
+        case 8:
+            runShell(shownOn ? quickactionstexts::kDockShow : quickactionstexts::kDockHide);
+            break;
         case 9: runResourceTool("blueutil", {"-p", shownOn ? "0" : "1"}); break;
         default: return false;
     }
     return readSwitch(index);
 }
 
-}  // namespace mm::quickactions
+}  // namespace mm

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace mm::quickactions {
+namespace mm {
 
 inline constexpr int kSwitchCount = 9;
 
@@ -36,4 +36,4 @@ bool clickSwitch(int index, bool shownOn);
 // contains "com.apple.notificationcenterui" (the folder itself when none does).
 std::string doNotDisturbFile();
 
-}  // namespace mm::quickactions
+}  // namespace mm

@@ -1,6 +1,6 @@
 #pragma once
 // The commands the switches run and the lines they log.
-namespace mm::quickactions::texts {
+namespace mm::quickactionstexts {
 
 inline constexpr const char* kReadCreateDesktop = "defaults read com.apple.finder CreateDesktop";
 inline constexpr const char* kHideDesktopIcons = "defaults write com.apple.finder CreateDesktop FALSE;killall Finder";
@@ -46,4 +46,4 @@ inline constexpr const char* kLogBluetooth = "blue-------%d";
 inline constexpr const char* kLogPreventSleep = "prevent sleep!";
 inline constexpr const char* kLogNoTool = "the tool %s is not among the resources";
 
-}  // namespace mm::quickactions::texts
+}  // namespace mm::quickactionstexts

@@ -2,7 +2,7 @@
 
 #include "core/common/Log.h"
 
-namespace mm::removal {
+namespace mm {
 
 bool holdConsent(std::unique_ptr<platform::AdminSession>& session, const char* failureLogFormat) {
     if (session && session->isAlive()) return true;
@@ -16,4 +16,4 @@ bool holdConsent(std::unique_ptr<platform::AdminSession>& session, const char* f
     return true;
 }
 
-}  // namespace mm::removal
+}  // namespace mm

@@ -5,10 +5,10 @@
 
 #include "platform/AdminAuthority.h"
 
-namespace mm::removal {
+namespace mm {
 
 // Yes when `session` holds a live consent, asking for one first if needed. Not locked: callers hold
 // their own lock around it.
 bool holdConsent(std::unique_ptr<platform::AdminSession>& session, const char* failureLogFormat);
 
-}  // namespace mm::removal
+}  // namespace mm

@@ -40,16 +40,16 @@ bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {
     const std::string path = item ? item->path() : std::string();
     bool removed = false;
     if (!path.empty()) {
-        removal::makeDeletable(path);
-        removal::RemoveFailure why = removal::RemoveFailure::None;
-        removed = removal::removeTree(path, nullptr, {}, &why);
-        if (!removed && why == removal::RemoveFailure::OtherMount) {
+        makeDeletable(path);
+        RemoveFailure why = RemoveFailure::None;
+        removed = removeTree(path, nullptr, {}, &why);
+        if (!removed && why == RemoveFailure::OtherMount) {
             // No remover takes an item holding another mount: no consent is asked for it.
         } else if (!removed && !allocAuthorization()) {
-            logLine(removal::texts::kAllocAuthorizationFailed);
+            logLine(removaltexts::kAllocAuthorizationFailed);
         } else if (!removed) {
             removed = authDeleteAtPath(path);
-            if (!removed) logDebug(format(removal::texts::kCleanByAuthorizationFailed, path.c_str()));
+            if (!removed) logDebug(format(removaltexts::kCleanByAuthorizationFailed, path.c_str()));
         }
     }
     if (AsMDeleteExecutorDelegate* delegate = _delegate.load()) {
@@ -64,7 +64,7 @@ bool AsMDeleteExecutor::removeTrahFile(const AsMDeleteItemRef& item) {
 
 bool AsMDeleteExecutor::allocAuthorization() {
     std::lock_guard guard(authLock_);
-    return removal::holdConsent(authorizationRef, removal::texts::kExecutorCopyRightsFailed);
+    return holdConsent(authorizationRef, removaltexts::kExecutorCopyRightsFailed);
 }
 
 bool AsMDeleteExecutor::freeAuthorization() {

@@ -47,7 +47,7 @@ std::string outputFolder() {
         std::string pattern = folder + "/mac-manager-XXXXXX";
         made = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
-    if (made.empty()) logLine(format(removal::texts::kNoPrivateFolder, folder.c_str()));
+    if (made.empty()) logLine(format(removaltexts::kNoPrivateFolder, folder.c_str()));
     return made.empty() ? folder : made;
 }
 
@@ -81,7 +81,7 @@ CommandOutcome runLine(const char* fileName, const char* command) {
     const int length = std::snprintf(line, sizeof line, "%s > %s", command, shellQuoted(path).c_str());
     if (length < 0 || static_cast<size_t>(length) >= sizeof line) {
         // Cut short, the line would run a different command (or lose its redirection): run nothing.
-        logLine(format(removal::texts::kCommandLineTooLong, length, command));
+        logLine(format(removaltexts::kCommandLineTooLong, length, command));
         return {path, -1};
     }
     return {path, runWithTools("/bin/sh", {"sh", "-c", line}, platform::OutputTarget::Inherited)};

@@ -18,7 +18,7 @@ bool EuAuthorization::allocAuthorization() {
 }
 
 bool EuAuthorization::allocLocked() {
-    return removal::holdConsent(authorizationRef, removal::texts::kSharedCopyRightsFailed);
+    return holdConsent(authorizationRef, removaltexts::kSharedCopyRightsFailed);
 }
 
 bool EuAuthorization::freeAuthorization() {
@@ -44,15 +44,14 @@ bool EuAuthorization::removePrivileged(const std::string& path) {
     return authorizationRef->removeItem(path, &error);
 }
 
-bool EuAuthorization::synFastRemovePath(const std::string& path, const removal::RemoveOptions& ordinary) {
+bool EuAuthorization::synFastRemovePath(const std::string& path, const RemoveOptions& ordinary) {
     std::string error;
-    if (!removal::makeDeletable(path, &error))
-        logDebug(format(removal::texts::kSetDeletableFailed, error.c_str()));
+    if (!makeDeletable(path, &error)) logDebug(format(removaltexts::kSetDeletableFailed, error.c_str()));
     // An item that is already gone counts as removed here, with no consent asked for it; nor is one
     // asked for an item holding another mount, which no remover takes.
-    removal::RemoveFailure why = removal::RemoveFailure::None;
-    if (removal::removeTree(path, nullptr, ordinary, &why)) return true;
-    if (why == removal::RemoveFailure::OtherMount) return false;
+    RemoveFailure why = RemoveFailure::None;
+    if (removeTree(path, nullptr, ordinary, &why)) return true;
+    if (why == RemoveFailure::OtherMount) return false;
     return removeItemAtPath(path);
 }
 

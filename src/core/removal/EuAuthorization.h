@@ -26,7 +26,7 @@ class EuAuthorization {
     static bool removeItemAtPath(const std::string& path);
     // Ordinary removal (after making the item deletable), then the administrator's removal. `ordinary`
     // says how much of the path the ordinary removal may resolve as usual (all of it by default).
-    bool synFastRemovePath(const std::string& path, const removal::RemoveOptions& ordinary = {});
+    bool synFastRemovePath(const std::string& path, const RemoveOptions& ordinary = {});
 
     EuAuthorization() = default;
     EuAuthorization(const EuAuthorization&) = delete;

@@ -10,7 +10,7 @@ FastCleanFileNode& FastCleanFileNode::shareInstall() {
 }
 
 bool FastCleanFileNode::removeFile(const std::string& path, const std::string& beneath) {
-    removal::RemoveOptions ordinary;
+    RemoveOptions ordinary;
     ordinary.beneath = beneath;
     return EuAuthorization::shareEuAuthorization().synFastRemovePath(path, ordinary);
 }

@@ -11,7 +11,7 @@
 
 #include "platform/DirectoryReader.h"
 
-namespace mm::removal {
+namespace mm {
 
 namespace {
 
@@ -361,4 +361,4 @@ bool makeDeletable(const std::string& path, std::string* error) {
     return false;
 }
 
-}  // namespace mm::removal
+}  // namespace mm

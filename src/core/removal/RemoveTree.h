@@ -7,7 +7,7 @@
 // success means the path is gone.
 #include <string>
 
-namespace mm::removal {
+namespace mm {
 
 struct RemoveOptions {
     // Walk every component of the path from "/" without following a symbolic link (the privileged
@@ -52,4 +52,4 @@ bool pathExists(const std::string& path);
 // lacks them; a link is left alone. Answers false with the reason when that fails.
 bool makeDeletable(const std::string& path, std::string* error = nullptr);
 
-}  // namespace mm::removal
+}  // namespace mm

@@ -1,6 +1,6 @@
 #pragma once
 // Log lines of the removers and runners.
-namespace mm::removal::texts {
+namespace mm::removaltexts {
 
 inline constexpr const char* kSetDeletableFailed = "Set deletable attributed failed: %s";
 inline constexpr const char* kSharedCopyRightsFailed = "Copy Rights failed: %d";
@@ -10,4 +10,4 @@ inline constexpr const char* kCleanByAuthorizationFailed = "Clean file by author
 inline constexpr const char* kNoPrivateFolder = "No folder of our own in %s; command output goes there";
 inline constexpr const char* kCommandLineTooLong = "Command line of %d bytes is too long; not run: %s";
 
-}  // namespace mm::removal::texts
+}  // namespace mm::removaltexts

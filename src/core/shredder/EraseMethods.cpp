@@ -6,7 +6,7 @@
 #include "core/shredder/Texts.h"
 #include "platform/UserDefaults.h"
 
-namespace mm::shredder {
+namespace mm {
 
 namespace {
 
@@ -23,18 +23,18 @@ int passesOfMethod(int index) {
 
 void storeEraseMethod(int index) {
     auto& defaults = platform::userDefaults();
-    defaults.setObject(texts::kEraserTimesKey, plist::Value(passesOfMethod(index)));
-    defaults.setObject(texts::kEraserTimesTagKey, plist::Value(index));
+    defaults.setObject(shreddertexts::kEraserTimesKey, plist::Value(passesOfMethod(index)));
+    defaults.setObject(shreddertexts::kEraserTimesTagKey, plist::Value(index));
     defaults.synchronize();
 }
 
 int storedEraseMethodIndex() {
-    const auto index = storedInteger(texts::kEraserTimesTagKey);
+    const auto index = storedInteger(shreddertexts::kEraserTimesTagKey);
     return index && *index >= 0 && *index < static_cast<int64_t>(kEraseMethods.size()) ? static_cast<int>(*index) : 0;
 }
 
 int getEraserTimes() {
-    const auto times = storedInteger(texts::kEraserTimesKey);
+    const auto times = storedInteger(shreddertexts::kEraserTimesKey);
     return times && *times > 0 ? static_cast<int>(std::min<int64_t>(*times, INT_MAX)) : 1;
 }
 
@@ -48,4 +48,4 @@ std::string eraserOptionWord(int passes, bool isSSD) {
     }
 }
 
-}  // namespace mm::shredder
+}  // namespace mm

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace mm::shredder {
+namespace mm {
 
 struct EraseMethod {
     const char* text;
@@ -33,4 +33,4 @@ int getEraserTimes();
 // "-fvrz" for 35 passes, "-fmvrz" for 7, "-fEvrz" for 3, "-fsvrz" for anything else and for an SSD.
 std::string eraserOptionWord(int passes, bool isSSD);
 
-}  // namespace mm::shredder
+}  // namespace mm

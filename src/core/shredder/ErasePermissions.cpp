@@ -8,7 +8,7 @@
 
 #include "platform/UniqueFd.h"
 
-namespace mm::shredder {
+namespace mm {
 
 bool checkPermissions(const std::string& path) {
     struct stat st {};
@@ -31,4 +31,4 @@ bool isDeletableFileAtPath(const std::string& path) {
     return !(dir.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || dir.st_uid == me;
 }
 
-}  // namespace mm::shredder
+}  // namespace mm

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace mm::shredder {
+namespace mm {
 
 bool EraserProcess::start(const std::string& program, const std::vector<std::string>& arguments,
                           std::string* error) {
@@ -42,4 +42,4 @@ void EraserProcess::terminate() {
     if (tool_) tool_->kill();
 }
 
-}  // namespace mm::shredder
+}  // namespace mm

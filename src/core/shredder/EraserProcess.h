@@ -11,7 +11,7 @@
 
 #include "platform/Programs.h"
 
-namespace mm::shredder {
+namespace mm {
 
 class EraserProcess {
   public:
@@ -36,4 +36,4 @@ class EraserProcess {
     std::unique_ptr<platform::RunningProgram> tool_;
 };
 
-}  // namespace mm::shredder
+}  // namespace mm

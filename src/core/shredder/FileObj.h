@@ -6,7 +6,7 @@
 
 #include "core/common/ImageRef.h"
 
-namespace mm::shredder {
+namespace mm {
 
 struct FileObj {
     std::string name;  // last path component
@@ -26,7 +26,7 @@ struct FileObj {
 std::optional<FileObj> buildFileObj(const std::string& path, bool isDir);
 
 // The last component of `path`, and that component's extension as written ("" when it has none).
-std::string lastComponent(const std::string& path);
-std::string pathExtension(const std::string& path);
+std::string shredItemName(const std::string& path);
+std::string shredItemExtension(const std::string& path);
 
-}  // namespace mm::shredder
+}  // namespace mm

@@ -15,7 +15,7 @@
 #include "platform/FileFacts.h"
 #include "platform/Resources.h"
 
-namespace mm::shredder {
+namespace mm {
 
 namespace {
 
@@ -54,7 +54,8 @@ void RemoveFileAndFolder::benginToTraskWithChosen(std::vector<FileObj> chosen) {
 void RemoveFileAndFolder::begin(std::vector<FileObj> items, bool expand) {
     // The preferences are read here, on the main thread; the job only gets the option word.
     const std::string optionWord = eraserOptionWord(passes_ > 0 ? passes_ : getEraserTimes(), false);
-    if (eraserTool_.empty()) eraserTool_ = platform::resourcePath(texts::kEraserToolName, "").value_or("");
+    if (eraserTool_.empty())
+        eraserTool_ = platform::resourcePath(shreddertexts::kEraserToolName, "").value_or("");
     // The run's outcome goes from the job to the end delivery, which comes once the job's body is over.
     auto outcome = std::make_shared<std::vector<FileObj>>();
     job_.start(
@@ -93,7 +94,7 @@ std::vector<FileObj> RemoveFileAndFolder::run(std::vector<FileObj> items, const 
 }
 
 void RemoveFileAndFolder::markFailed(FileObj& item) {
-    item.failStr = texts::kFail;
+    item.failStr = shreddertexts::kFail;
     dispatch::main(receiver_, [this] {
         if (delegate) delegate->haveFailEraser();
     });
@@ -102,13 +103,13 @@ void RemoveFileAndFolder::markFailed(FileObj& item) {
 void RemoveFileAndFolder::runTaskWithPath(FileObj& item, const std::string& optionWord, RunShare share,
                                           std::stop_token stop) {
     const std::string& path = item.url;
-    logDebug(format(texts::kItemLog, path.c_str()));
+    logDebug(format(shreddertexts::kItemLog, path.c_str()));
     // The entry itself is looked at: a link is never taken for the folder or file it names.
     const auto st = platform::directoryReader().statPath(path, false);
     if (st && st->isFolder()) {
         if ((item.isDir && isEmptyFolder(path)) || endsWith(path, ".app")) {
-            if (removal::removeTree(path)) {
-                item.failStr = texts::kSuccess;
+            if (removeTree(path)) {
+                item.failStr = shreddertexts::kSuccess;
             } else {
                 markFailed(item);
             }
@@ -120,11 +121,11 @@ void RemoveFileAndFolder::runTaskWithPath(FileObj& item, const std::string& opti
     // An empty file needs no overwriting; one that has grown since it was listed does.
     const bool emptyNow = !st || st->kind != platform::EntryKind::File || st->size == 0;
     if (item.size == 0 && emptyNow) {
-        if (removal::removeTree(path)) {
-            logDebug(format(texts::kRemovedLog, path.c_str()));
-            item.failStr = texts::kSuccess;
+        if (removeTree(path)) {
+            logDebug(format(shreddertexts::kRemovedLog, path.c_str()));
+            item.failStr = shreddertexts::kSuccess;
         } else {
-            logDebug(format(texts::kRemoveFailedLog, path.c_str()));
+            logDebug(format(shreddertexts::kRemoveFailedLog, path.c_str()));
             markFailed(item);
         }
         return;
@@ -137,13 +138,13 @@ void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& option
     const std::string& path = item.url;
     if (platform::isImmutable(path)) platform::clearImmutable(path);
     if (!isDeletableFileAtPath(path) || !checkPermissions(path)) {
-        logDebug(format(texts::kNoPermissionLog, path.c_str()));
+        logDebug(format(shreddertexts::kNoPermissionLog, path.c_str()));
     }
     EraserProcess tool;
     std::stop_callback endTool(stop, [&tool] { tool.terminate(); });
     std::string error = eraserTool_.empty() ? "not among the resources" : "";
     if (!error.empty() || !tool.start(eraserTool_, {optionWord, path}, &error)) {
-        logLine(format(texts::kNoToolLog, path.c_str(), error.c_str()));
+        logLine(format(shreddertexts::kNoToolLog, path.c_str(), error.c_str()));
         markFailed(item);
         return;
     }
@@ -158,11 +159,11 @@ void RemoveFileAndFolder::eraseWithTool(FileObj& item, const std::string& option
         });
     });
     // The tool's word alone is not enough: the file must be gone too.
-    if (status == 0 && !removal::pathExists(path)) {
-        item.failStr = texts::kSuccess;
+    if (status == 0 && !pathExists(path)) {
+        item.failStr = shreddertexts::kSuccess;
     } else {
         markFailed(item);
     }
 }
 
-}  // namespace mm::shredder
+}  // namespace mm

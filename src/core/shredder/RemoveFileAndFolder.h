@@ -19,7 +19,7 @@
 #include "core/common/Job.h"
 #include "core/shredder/FileObj.h"
 
-namespace mm::shredder {
+namespace mm {
 
 class RemoveFileAndFolderDelegate {
   public:
@@ -90,4 +90,4 @@ class RemoveFileAndFolder {
     Job job_;
 };
 
-}  // namespace mm::shredder
+}  // namespace mm

@@ -8,7 +8,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/FileFacts.h"
 
-namespace mm::shredder {
+namespace mm {
 
 bool isNtfsType(const std::string& type) {
     return type.find("ntfs") != std::string::npos || type.find("NTFS") != std::string::npos;
@@ -69,7 +69,7 @@ std::vector<FileObj> ShredList::finishRun() {
             kept.push_back(std::move(entry));
             continue;
         }
-        entry.failStr = removal::pathExists(entry.url) ? texts::kFailed : texts::kErased;
+        entry.failStr = pathExists(entry.url) ? shreddertexts::kFailed : shreddertexts::kErased;
         outcomes.push_back(std::move(entry));
     }
     valueArr_ = std::move(kept);
@@ -120,7 +120,7 @@ std::vector<FileObj> buildRunList(const std::vector<FileObj>& chosen, std::stop_
     std::vector<FileObj> items;
     for (const auto& entry : chosen) {
         if (stop.stop_requested()) break;
-        if (entry.isDir && !entry.isSymbolicLink && pathExtension(entry.url) != "app") {
+        if (entry.isDir && !entry.isSymbolicLink && shredItemExtension(entry.url) != "app") {
             Expansion expansion(items, entry.url);
             platform::directoryReader().walk(entry.url, policy, expansion, stop);
         }
@@ -129,4 +129,4 @@ std::vector<FileObj> buildRunList(const std::vector<FileObj>& chosen, std::stop_
     return items;
 }
 
-}  // namespace mm::shredder
+}  // namespace mm

@@ -8,7 +8,7 @@
 
 #include "core/shredder/FileObj.h"
 
-namespace mm::shredder {
+namespace mm {
 
 class ShredList {
   public:
@@ -61,4 +61,4 @@ bool isNtfsType(const std::string& type);
 // items but not entered (the runner reports them failed, nothing in them touched).
 std::vector<FileObj> buildRunList(const std::vector<FileObj>& chosen, std::stop_token stop = {});
 
-}  // namespace mm::shredder
+}  // namespace mm

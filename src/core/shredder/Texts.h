@@ -1,7 +1,7 @@
 #pragma once
 // The shredder's log lines, outcome words, preference keys and erase-method names.
 
-namespace mm::shredder::texts {
+namespace mm::shreddertexts {
 
 inline constexpr const char* kItemLog = "-------::%s";
 inline constexpr const char* kRemovedLog = "rm file sec %s";
@@ -22,4 +22,4 @@ inline constexpr const char* kEraserToolName = "srm";
 
 inline constexpr const char* kFolderType = "Folder";
 
-}  // namespace mm::shredder::texts
+}  // namespace mm::shreddertexts

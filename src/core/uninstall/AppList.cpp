@@ -7,7 +7,7 @@
 #include "core/uninstall/NameMatch.h"
 #include "core/uninstall/Texts.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -49,7 +49,7 @@ void AppList::addScanned(int group, AMAppItemRef item) {
 
 void AppList::endScan() {
     isScan_ = false;
-    headerTitle_ = format(texts::kScanDoneHeader, count(sources_[kApplications]));
+    headerTitle_ = format(uninstalltexts::kScanDoneHeader, count(sources_[kApplications]));
 }
 
 void AppList::endRefresh() {
@@ -61,8 +61,9 @@ void AppList::segmentClick(int group) {
     if (!searchText_.empty()) searchText_ = " ";
     appsType_ = group;
     showListArr_ = sources_[group];
-    headerTitle_ = format(group == kApplications ? texts::kApplicationsHeader : texts::kItemsSwitchHeader,
-                          count(showListArr_));
+    headerTitle_ = format(
+        group == kApplications ? uninstalltexts::kApplicationsHeader : uninstalltexts::kItemsSwitchHeader,
+        count(showListArr_));
 }
 
 void AppList::controlTextDidChange(const std::string& text) {
@@ -73,8 +74,9 @@ void AppList::controlTextDidChange(const std::string& text) {
         if (needle.empty() || lowerCased(item->name).find(needle) != std::string::npos)
             showListArr_.push_back(item);
     }
-    headerTitle_ = format(appsType_ == kApplications ? texts::kApplicationsHeader : texts::kItemsSearchHeader,
-                          count(showListArr_));
+    headerTitle_ = format(
+        appsType_ == kApplications ? uninstalltexts::kApplicationsHeader : uninstalltexts::kItemsSearchHeader,
+        count(showListArr_));
 }
 
 void AppList::didClickTableColumn(const std::string& column) {
@@ -123,13 +125,13 @@ SelectionSummary AppList::changeSelectAllButtonState() const {
     const int m = count(showListArr_);
     SelectionSummary summary;
     if (n == 0) {
-        summary.countLabel = format(texts::kTotalCount, m);
+        summary.countLabel = format(uninstalltexts::kTotalCount, m);
         return summary;
     }
     summary.removeEnabled = true;
     summary.headerBox = n < m ? HeaderBox::HalfChecked : HeaderBox::Checked;
     summary.boldPart = std::to_string(n);
-    summary.countLabel = format(texts::kSelectedCount, summary.boldPart.c_str(), m);
+    summary.countLabel = format(uninstalltexts::kSelectedCount, summary.boldPart.c_str(), m);
     return summary;
 }
 
@@ -157,4 +159,4 @@ void AppList::completeCleanRelatedFiles(const std::vector<AMAppItemRef>& bundles
     showListArr_ = source;
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -10,7 +10,7 @@
 #include "core/uninstall/AMAppItem.h"
 #include "core/uninstall/BundleScan.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 // The columns that sort, by identifier.
 inline constexpr const char* kNameColumn = "appname";
@@ -88,4 +88,4 @@ class AppList {
     std::vector<AMAppItemRef> showListArr_;
 };
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -11,7 +11,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/UniqueFd.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -66,23 +66,23 @@ std::optional<std::string> stringValue(const std::optional<plist::Value>& dictio
     return *value->asString();
 }
 
-std::string lastPathComponent(const std::string& path) {
+std::string bundleFileName(const std::string& path) {
     const std::string p = withoutTrailingSlashes(path);
     if (p == "/") return p;
     const size_t slash = p.rfind('/');
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-std::string pathExtension(const std::string& path) {
-    const std::string name = lastPathComponent(path);
+std::string bundleExtension(const std::string& path) {
+    const std::string name = bundleFileName(path);
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return "";
     return name.substr(dot + 1);
 }
 
 std::string bundleDisplayName(const std::string& path) {
-    const std::string name = lastPathComponent(path);
-    const std::string extension = pathExtension(name);
+    const std::string name = bundleFileName(path);
+    const std::string extension = bundleExtension(name);
     const bool bundle = extension == kWidgetExtension ||
                         std::find(std::begin(kPluginExtensions), std::end(kPluginExtensions), extension) !=
                             std::end(kPluginExtensions);
@@ -90,4 +90,4 @@ std::string bundleDisplayName(const std::string& path) {
     return name.substr(0, name.size() - extension.size() - 1);
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -5,7 +5,7 @@
 
 #include "core/common/PropertyList.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 // The dictionary of "<bundle>/Contents/Info.plist", XML or binary. Nothing below the bundle is followed
 // through a link, nor the bundle itself when it is a link: a planted "Contents" link cannot make us
@@ -27,8 +27,8 @@ inline constexpr const char* kPluginExtensions[] = {"app",        "plugin",     
 // cache folder "com.foo.bar") the last component as it is.
 std::string bundleDisplayName(const std::string& path);
 // The last path component ("a/b.app/" → "b.app").
-std::string lastPathComponent(const std::string& path);
+std::string bundleFileName(const std::string& path);
 // The extension of the last component, without the dot ("" when it has none).
-std::string pathExtension(const std::string& path);
+std::string bundleExtension(const std::string& path);
 
-}  // namespace mm::uninstall
+}  // namespace mm

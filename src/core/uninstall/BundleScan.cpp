@@ -8,7 +8,7 @@
 #include "core/uninstall/RelatedAppFilesScanner.h"
 #include "platform/DirectoryReader.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -23,7 +23,7 @@ class GroupWalk final : public platform::WalkVisitor {
 
     platform::Descend visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) override {
         const bool isFolder = entry.stat.isFolder();
-        const std::string extension = pathExtension(std::string(entry.name));
+        const std::string extension = bundleExtension(std::string(entry.name));
         bool bundle = false;
         switch (group_) {
             case kApplications:
@@ -95,4 +95,4 @@ void scanGroup(int group, const std::function<void(AMAppItemRef)>& found, std::s
     }
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

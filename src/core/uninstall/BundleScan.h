@@ -9,7 +9,7 @@
 
 #include "core/uninstall/AMAppItem.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 enum BundleGroup { kApplications = 0, kWidgets = 1, kPlugins = 2 };
 inline constexpr int kGroupCount = 3;
@@ -27,4 +27,4 @@ void scanFolder(int group, const std::string& folder, const std::function<void(A
 // Every folder of the group, in order.
 void scanGroup(int group, const std::function<void(AMAppItemRef)>& found, std::stop_token stop = {});
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include "platform/DirectoryReader.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -52,4 +52,4 @@ bool crossesMountPoint(const std::string& path) {
     return finder.found;
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

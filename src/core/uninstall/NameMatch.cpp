@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -106,4 +106,4 @@ NameMatch matchName(std::string_view name, std::string_view pattern) {
     return matchPrefix(lowerName, compactPattern(lowerPattern));
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

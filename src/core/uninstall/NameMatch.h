@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace mm::uninstall {
+namespace mm {
 
 enum class NameMatch {
     None,
@@ -22,4 +22,4 @@ std::string compactPattern(std::string_view pattern);
 // How `name` matches `pattern`, case ignored. A pattern with nothing but spaces matches nothing.
 NameMatch matchName(std::string_view name, std::string_view pattern);
 
-}  // namespace mm::uninstall
+}  // namespace mm

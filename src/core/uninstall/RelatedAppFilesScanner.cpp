@@ -53,19 +53,19 @@ AMAppItemRef RelatedAppFilesScanner::getAppItemWithFilePath(const std::string& p
     auto item = std::make_shared<AMAppItem>();
     item->path = path;
     item->image = ImageRef::fileIcon(path);
-    item->name = uninstall::bundleDisplayName(path);
-    const auto info = uninstall::readInfoDictionary(path);
-    item->bundleID = uninstall::stringValue(info, "CFBundleIdentifier");
+    item->name = bundleDisplayName(path);
+    const auto info = readInfoDictionary(path);
+    item->bundleID = stringValue(info, "CFBundleIdentifier");
     item->isSystemApp = item->bundleID && item->bundleID->rfind(kSystemPrefix, 0) == 0;
     item->isSystemAppStr = item->isSystemApp ? "YES" : "NO";
-    item->bundleVersion = uninstall::stringValue(info, "CFBundleShortVersionString");
+    item->bundleVersion = stringValue(info, "CFBundleShortVersionString");
     item->date = creationDate(path);
     return item;
 }
 
 AMAppItemRef RelatedAppFilesScanner::constructItem(const std::string& path, int appFlag) {
     auto item = getAppItemWithFilePath(path, appFlag);
-    item->size = uninstall::texts::kNotMeasured;
+    item->size = uninstalltexts::kNotMeasured;
     return item;
 }
 
@@ -85,11 +85,11 @@ std::vector<AMAppItemRef> RelatedAppFilesScanner::relatedFilesToApplicationAtPat
     result.stop = std::move(stop);
     result.items.push_back(aConstructItem(path, 0));
     remember(result, path);
-    const auto info = uninstall::readInfoDictionary(path);
-    std::string name = uninstall::stringValue(info, "CFBundleName").value_or("");
-    if (name.empty()) name = uninstall::stringValue(info, "CFBundleExecutable").value_or("");
+    const auto info = readInfoDictionary(path);
+    std::string name = stringValue(info, "CFBundleName").value_or("");
+    if (name.empty()) name = stringValue(info, "CFBundleExecutable").value_or("");
     if (name.empty()) return result.items;
-    const std::string identifier = uninstall::stringValue(info, "CFBundleIdentifier").value_or("");
+    const std::string identifier = stringValue(info, "CFBundleIdentifier").value_or("");
     if (identifier.empty() || identifier == " ") return result.items;
     GetPreferencePaths(result, name, identifier);
     GetCachePaths(result, name, identifier);
@@ -115,12 +115,12 @@ void AddPathIfExists(RelatedFileList& result, const std::string& folder, const s
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
         if (result.stop.stop_requested()) return;
-        const uninstall::NameMatch match = uninstall::matchName(name, pattern);
-        if (match == uninstall::NameMatch::None) continue;
+        const NameMatch match = matchName(name, pattern);
+        if (match == NameMatch::None) continue;
         const std::string path = folder + "/" + name;
         if (!remember(result, path)) continue;
         auto item = RelatedAppFilesScanner::aConstructItem(path, 0);
-        item->isLooseMatch = match == uninstall::NameMatch::Loose;
+        item->isLooseMatch = match == NameMatch::Loose;
         result.items.push_back(std::move(item));
     }
 }

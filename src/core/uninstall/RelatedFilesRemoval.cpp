@@ -4,7 +4,7 @@
 #include "core/uninstall/MountCheck.h"
 #include "core/uninstall/Texts.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 namespace {
 
@@ -42,7 +42,7 @@ void RelatedFilesRemoval::executeDelete(std::vector<AMAppItemRef> items, const d
             for (const auto& entry : entries) {
                 if (stop.stop_requested()) return;
                 if (crossesMountPoint(entry->path())) {
-                    logLine(format(texts::kMountInside, entry->path().c_str()));
+                    logLine(format(uninstalltexts::kMountInside, entry->path().c_str()));
                     deliver(entry, false);
                     continue;
                 }
@@ -67,4 +67,4 @@ void RelatedFilesRemoval::deliver(const AsMDeleteItemRef& entry, bool removed) {
     });
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

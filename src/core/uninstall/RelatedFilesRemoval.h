@@ -11,7 +11,7 @@
 #include "core/removal/AsMDeleteExecutor.h"
 #include "core/uninstall/AMAppItem.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 class RelatedFilesRemoval final : private AsMDeleteExecutorDelegate {
   public:
@@ -42,4 +42,4 @@ class RelatedFilesRemoval final : private AsMDeleteExecutorDelegate {
     Job job_;  // last: stopped and joined before the executor and the callbacks go
 };
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include "core/common/CommUti.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 void RelatedFilesSelection::setAllRelaltedFiles(std::vector<std::vector<AMAppItemRef>> groups) {
     groups_ = std::move(groups);
@@ -63,4 +63,4 @@ void RelatedFilesSelection::clear() {
     groups_.clear();
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -6,7 +6,7 @@
 
 #include "core/uninstall/AMAppItem.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 enum class GroupTick { None, Some, All };
 
@@ -35,4 +35,4 @@ class RelatedFilesSelection {
     std::vector<AMAppItemRef> ticked_;
 };
 
-}  // namespace mm::uninstall
+}  // namespace mm

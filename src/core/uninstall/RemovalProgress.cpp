@@ -6,7 +6,7 @@
 #include "core/common/Log.h"
 #include "core/uninstall/Texts.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 int RemovalProgress::record(const AMAppItemRef& item, bool removed) {
     ++deleteCount_;
@@ -33,8 +33,8 @@ int RemovalProgress::percent() const {
 
 std::string RemovalProgress::endMessage() const {
     const std::string freed = CommUti::convertVolSpace(totalSize_);
-    if (failed_.empty()) return format(texts::kRemovedAll, freed.c_str());
-    return format(texts::kSomeNotRemoved, static_cast<int>(failed_.size()), freed.c_str());
+    if (failed_.empty()) return format(uninstalltexts::kRemovedAll, freed.c_str());
+    return format(uninstalltexts::kSomeNotRemoved, static_cast<int>(failed_.size()), freed.c_str());
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

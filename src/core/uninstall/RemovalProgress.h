@@ -7,7 +7,7 @@
 
 #include "core/uninstall/AMAppItem.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 class RemovalProgress {
   public:
@@ -36,4 +36,4 @@ class RemovalProgress {
     std::vector<AMAppItemRef> failed_;
 };
 
-}  // namespace mm::uninstall
+}  // namespace mm

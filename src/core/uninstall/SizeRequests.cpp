@@ -2,7 +2,7 @@
 
 #include "core/uninstall/RelatedAppFilesScanner.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 SizeRequests::SizeRequests(const dispatch::Receiver& receiver, Delivery measured)
     : receiver_(receiver.token()), measured_(std::move(measured)) {
@@ -41,4 +41,4 @@ void SizeRequests::run(std::stop_token stop) {
     }
 }
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -12,7 +12,7 @@
 #include "core/common/Job.h"
 #include "core/uninstall/AMAppItem.h"
 
-namespace mm::uninstall {
+namespace mm {
 
 class SizeRequests {
   public:
@@ -40,4 +40,4 @@ class SizeRequests {
     Job job_;                                                   // last: stopped first
 };
 
-}  // namespace mm::uninstall
+}  // namespace mm

@@ -1,6 +1,6 @@
 #pragma once
 // Texts of the uninstaller's list, as the screen and the command line show them.
-namespace mm::uninstall::texts {
+namespace mm::uninstalltexts {
 
 // The size of a record whose size has not been measured yet.
 inline constexpr const char* kNotMeasured = "0KB";
@@ -23,4 +23,4 @@ inline constexpr const char* kSomeNotRemoved = "有%d项未能删除，其余项
 // Log line of an item kept because another file system is mounted inside it.
 inline constexpr const char* kMountInside = "Not removed, a file system is mounted inside: %s";
 
-}  // namespace mm::uninstall::texts
+}  // namespace mm::uninstalltexts

@@ -73,7 +73,7 @@ int main() {
         if (path->empty() || path->front() != '/' || path->find('\0') != std::string::npos) {
             error = "not an absolute path";
         } else {
-            removed = mm::removal::removeTreeNoFollow(*path, &error);
+            removed = mm::removeTreeNoFollow(*path, &error);
         }
         const char status = removed ? protocol::kRemoved : protocol::kFailed;
         if (!protocol::writeAll(STDOUT_FILENO, &status, 1) || !protocol::writeMessage(STDOUT_FILENO, error))

@@ -14,7 +14,7 @@
 #include "core/common/Dispatch.h"
 #include "platform/fake/FakeWorkspace.h"
 
-namespace mm::app::browser {
+namespace mm::app {
 namespace {
 
 using mm::testing::BrowserFixture;
@@ -22,7 +22,7 @@ using mm::testing::rowCount;
 using mm::testing::rows;
 using Page = InternetViewController::Page;
 
-class RecordingEnder final : public mm::browser::ProcessEnder {
+class RecordingEnder final : public mm::ProcessEnder {
   public:
     void doAction(const std::vector<pid_t>& pids) override {
         std::lock_guard guard(lock_);
@@ -45,7 +45,7 @@ class BrowserScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dispatch::installMainQueue(queue_);
-        mm::browser::ToGetDB::setBusyTimeout(std::chrono::milliseconds(0));
+        mm::ToGetDB::setBusyTimeout(std::chrono::milliseconds(0));
         tree_.bundle("Applications/Google Chrome.app");
         tree_.bundle("Applications/Safari.app");
         tree_.bundle("Applications/Firefox.app");
@@ -67,7 +67,7 @@ class BrowserScreenTest : public ::testing::Test {
     }
     void TearDown() override {
         screen_.reset();
-        mm::browser::ToGetDB::setBusyTimeout(std::chrono::milliseconds(3000));
+        mm::ToGetDB::setBusyTimeout(std::chrono::milliseconds(3000));
         dispatch::installMainQueue(nullptr);
     }
 
@@ -246,4 +246,4 @@ TEST_F(BrowserScreenTest, Screenshots) {
 }
 
 }  // namespace
-}  // namespace mm::app::browser
+}  // namespace mm::app

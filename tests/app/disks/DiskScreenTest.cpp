@@ -14,10 +14,10 @@
 #include "core/disks/FakeDiskTool.h"
 #include "core/disks/VolumeMgr.h"
 
-namespace mm::app::disks {
+namespace mm::app {
 namespace {
 
-using mm::disks::CVolumeMgr;
+using mm::CVolumeMgr;
 using plist::Array;
 using plist::Dictionary;
 
@@ -78,8 +78,10 @@ struct DiskScreenTest : ::testing::Test {
 
 TEST_F(DiskScreenTest, RowsAreGroupedAndTheSelectedRowShowsItsButtons) {
     ASSERT_EQ(screen->numberOfRows(), 5);  // header, 系统, header, U 盘, 备份
-    EXPECT_EQ(screen->rowView(0)->findChild<QLabel*>("Type")->text(), QString::fromUtf8(kInternalDisks));
-    EXPECT_EQ(screen->rowView(2)->findChild<QLabel*>("Type")->text(), QString::fromUtf8(kExternalDisks));
+    EXPECT_EQ(screen->rowView(0)->findChild<QLabel*>("Type")->text(),
+              QString::fromUtf8(diskstexts::kInternalDisks));
+    EXPECT_EQ(screen->rowView(2)->findChild<QLabel*>("Type")->text(),
+              QString::fromUtf8(diskstexts::kExternalDisks));
     EXPECT_EQ(screen->selectIndex(), 1);
     EXPECT_EQ(screen->rowHeight(1), 88);
     EXPECT_EQ(screen->rowHeight(3), 44);
@@ -98,12 +100,12 @@ TEST_F(DiskScreenTest, RowsAreGroupedAndTheSelectedRowShowsItsButtons) {
     EXPECT_FALSE(screen->selectRow(2));  // a header is refused
     EXPECT_EQ(screen->selectIndex(), 1);
     ASSERT_TRUE(screen->selectRow(4));  // the unmounted stick
-    EXPECT_EQ(button(RowAction::Mount)->text(), QString::fromUtf8(kMount));
+    EXPECT_EQ(button(RowAction::Mount)->text(), QString::fromUtf8(diskstexts::kMount));
     EXPECT_TRUE(button(RowAction::Mount)->isEnabled());
     EXPECT_FALSE(button(RowAction::Open)->isEnabled());
     EXPECT_FALSE(button(RowAction::Rename)->isEnabled());
     ASSERT_TRUE(screen->selectRow(3));
-    EXPECT_EQ(button(RowAction::Mount)->text(), QString::fromUtf8(kUnmount));
+    EXPECT_EQ(button(RowAction::Mount)->text(), QString::fromUtf8(diskstexts::kUnmount));
 
     const auto summaries = screen->allVolumeArr();
     ASSERT_EQ(summaries.size(), 3u);
@@ -129,7 +131,7 @@ TEST_F(DiskScreenTest, ARenameTheToolRefusesLeavesTheRowAndSaysSo) {
     screen->renameVC()->okButtonAction();
     settle();
     EXPECT_EQ(screen->rowView(3)->nameText(), "SEVENTEEN-L");
-    EXPECT_EQ(screen->noticeText(), QString::fromUtf8(kRenameFailed).arg("SEVENTEEN-L", "OTHER"));
+    EXPECT_EQ(screen->noticeText(), QString::fromUtf8(diskstexts::kRenameFailed).arg("SEVENTEEN-L", "OTHER"));
 }
 
 TEST_F(DiskScreenTest, FormattingAsksFirstAndErasesOnlyTheChosenVolume) {
@@ -150,14 +152,14 @@ TEST_F(DiskScreenTest, FormattingAsksFirstAndErasesOnlyTheChosenVolume) {
     EXPECT_EQ(lastCall(), (std::vector<std::string>{"eraseVolume", "Journaled HFS+", "NEW", "sdb1"}));
     queue->advance(std::chrono::seconds(1));
     ASSERT_TRUE(screen->formatEndVC());
-    EXPECT_EQ(screen->formatEndVC()->messageText(), QString::fromUtf8(kFormatDone));
+    EXPECT_EQ(screen->formatEndVC()->messageText(), QString::fromUtf8(diskstexts::kFormatDone));
 
     tool.setExitStatus(1);
     screen->formatButtonAction();
     screen->makeSureFormatVC()->okButtonAction();
     settle();
     queue->advance(std::chrono::seconds(1));
-    EXPECT_EQ(screen->formatEndVC()->messageText(), QString::fromUtf8(kFormatFailed));
+    EXPECT_EQ(screen->formatEndVC()->messageText(), QString::fromUtf8(diskstexts::kFormatFailed));
 }
 
 TEST_F(DiskScreenTest, AFormatConfirmedAfterTheListChangedErasesNothing) {
@@ -171,7 +173,7 @@ TEST_F(DiskScreenTest, AFormatConfirmedAfterTheListChangedErasesNothing) {
     screen->makeSureFormatVC()->okButtonAction();
     settle();
     EXPECT_EQ(tool.calls().size(), before);
-    EXPECT_EQ(screen->noticeText(), QString::fromUtf8(kVolumeChanged));
+    EXPECT_EQ(screen->noticeText(), QString::fromUtf8(diskstexts::kVolumeChanged));
 }
 
 TEST_F(DiskScreenTest, AnApfsVolumeIsReCreatedAsApfsWhateverTheType) {
@@ -202,7 +204,8 @@ TEST_F(DiskScreenTest, MountingAsksTheToolThenRefreshes) {
     screen->ejectButtonAction();
     settle();
     EXPECT_EQ(lastCall(), (std::vector<std::string>{"eject", "UUID-sdb1"}));
-    EXPECT_EQ(screen->noticeText(), QString::fromUtf8(kEjectFailed).arg(QString::fromUtf8("U 盘")));
+    EXPECT_EQ(screen->noticeText(),
+              QString::fromUtf8(diskstexts::kEjectFailed).arg(QString::fromUtf8("U 盘")));
     EXPECT_EQ(screen->numberOfRows(), 5);
 }
 
@@ -220,7 +223,8 @@ TEST_F(DiskScreenTest, FirstAidStreamsTheOutputAndTellsTheVerdict) {
     auto* output = screen->showAidVC();
     EXPECT_EQ(output->progressValue(), 100);
     EXPECT_TRUE(output->canComplete());
-    EXPECT_EQ(output->allShowStrArr().back(), QString::fromUtf8(kVerdictGood).arg(QString::fromUtf8("U 盘")));
+    EXPECT_EQ(output->allShowStrArr().back(),
+              QString::fromUtf8(diskstexts::kVerdictGood).arg(QString::fromUtf8("U 盘")));
     EXPECT_EQ(tool.calls().back(), (std::vector<std::string>{"verifyvolume", "/Volumes/U 盘/"}));
 
     // Screenshots of the list with its selected row and of the first-aid window.
@@ -238,8 +242,9 @@ TEST_F(DiskScreenTest, FirstAidStreamsTheOutputAndTellsTheVerdict) {
     screen->fristAidVC()->repaireButAction();
     queue->advance(std::chrono::seconds(1));
     settle();
-    EXPECT_EQ(screen->showAidVC()->allShowStrArr().back(),
-              QString::fromUtf8(kVerdictFailed).arg("the repair of sdb1 failed (fsck exit code 4)"));
+    EXPECT_EQ(
+        screen->showAidVC()->allShowStrArr().back(),
+        QString::fromUtf8(diskstexts::kVerdictFailed).arg("the repair of sdb1 failed (fsck exit code 4)"));
     EXPECT_EQ(screen->showAidVC()->progressValue(), 100);
 }
 
@@ -258,4 +263,4 @@ TEST_F(DiskScreenTest, AScreenDestroyedWhileItsListLoadsGetsNothing) {
 }
 
 }  // namespace
-}  // namespace mm::app::disks
+}  // namespace mm::app

@@ -133,7 +133,7 @@ TEST_F(JunkScreenTest, AnEmptySizedCategoryIsDisabledAndItsClickIgnored) {
 }
 
 TEST_F(JunkScreenTest, CleaningIsBusyAndCountsOnlyRemovedBytes) {
-    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
     authority->refuse = true;
     testing::TempFolder dir;
     testing::writeFile(dir / "junk.log", 1200);

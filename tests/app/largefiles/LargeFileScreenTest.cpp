@@ -21,12 +21,12 @@
 #include "core/largefiles/Progress.h"
 #include "core/largefiles/TreeFixture.h"
 
-namespace mm::app::largefiles {
+namespace mm::app {
 namespace {
 
-using mm::largefiles::Controller;
-using mm::largefiles::Progress;
-using mm::largefiles::testing::TreeFixture;
+using mm::Controller;
+using mm::Progress;
+using mm::testing::TreeFixture;
 
 bool onDisk(const std::string& path) {
     struct stat st {};
@@ -53,7 +53,7 @@ class LargeFileScreen : public ::testing::Test {
     }
     template <typename Done>
     bool runUntil(Done done) {
-        return mm::largefiles::testing::runQueueUntil(*queue_, done);
+        return mm::testing::runQueueUntil(*queue_, done);
     }
     bool scanToEnd() {
         return runUntil([&] {
@@ -285,4 +285,4 @@ TEST_F(LargeFileScreen, ANewScanStartsScrolledToTheStart) {
 }
 
 }  // namespace
-}  // namespace mm::app::largefiles
+}  // namespace mm::app

@@ -13,7 +13,7 @@
 #include "platform/fake/FakeLoginItems.h"
 #include "support/TempFolder.h"
 
-namespace mm::app::loginitems {
+namespace mm::app {
 namespace {
 
 struct StartupItemsScreenTest : ::testing::Test {
@@ -114,4 +114,4 @@ TEST_F(StartupItemsScreenTest, AScreenGoneBeforeItsRowsArriveGetsNothing) {
 }
 
 }  // namespace
-}  // namespace mm::app::loginitems
+}  // namespace mm::app

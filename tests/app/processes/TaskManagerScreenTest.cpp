@@ -13,7 +13,7 @@
 #include "platform/fake/FakeHostStatistics.h"
 #include "platform/fake/FakeWorkspace.h"
 
-namespace mm::app::processes {
+namespace mm::app {
 namespace {
 
 using platform::ProcessorTicks;
@@ -136,4 +136,4 @@ TEST_F(TaskManagerScreenTest, AProcessNumberTakenOverByAnotherProcessIsNeverSign
 }
 
 }  // namespace
-}  // namespace mm::app::processes
+}  // namespace mm::app

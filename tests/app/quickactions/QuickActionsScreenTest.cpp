@@ -11,10 +11,10 @@
 #include "platform/Resources.h"
 #include "support/QuickActionsFixture.h"
 
-namespace mm::app::quickactions {
+namespace mm::app {
 namespace {
 
-namespace qt = mm::quickactions::texts;
+namespace qt = mm::quickactionstexts;
 using testing::QuickActionsWorld;
 
 struct QuickActionsScreenTest : ::testing::Test {
@@ -143,4 +143,4 @@ TEST_F(QuickActionsScreenTest, APanelClosedWhileACommandRunsIsNotReached) {
 }
 
 }  // namespace
-}  // namespace mm::app::quickactions
+}  // namespace mm::app

@@ -13,7 +13,7 @@
 #include "platform/fake/FakeUserDefaults.h"
 #include "support/TempFolder.h"
 
-namespace mm::app::shredder {
+namespace mm::app {
 namespace {
 
 bool exists(const std::string& path) {
@@ -221,4 +221,4 @@ TEST_F(ShredderScreen, Screenshots) {
 }
 
 }  // namespace
-}  // namespace mm::app::shredder
+}  // namespace mm::app

@@ -19,7 +19,7 @@
 #include "core/removal/RemoveTree.h"
 #include "platform/fake/FakeAdminAuthority.h"
 
-namespace mm::app::uninstall {
+namespace mm::app {
 namespace {
 
 using testing::existsAt;
@@ -182,7 +182,7 @@ TEST_F(UninstallScreen, ACancelledReviewDeletesNothingAndAnUntickedBundleKeepsIt
 
 TEST_F(UninstallScreen, TwoOfFiveFailingIsSaidAndOnlyThreeCountAsFreed) {
     ASSERT_TRUE(scanned());
-    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
     authority->refuse = true;
     // A path below a file can be removed by nobody, not even with the administrator's consent.
     const std::string blocker = testing::fileAt(fx_.home("blocker"), 1);
@@ -217,4 +217,4 @@ TEST_F(UninstallScreen, ClosingTheScreenDuringItsScanDeliversNothing) {
 }
 
 }  // namespace
-}  // namespace mm::app::uninstall
+}  // namespace mm::app

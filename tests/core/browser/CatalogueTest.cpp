@@ -5,7 +5,7 @@
 #include "core/browser/BrowserSelection.h"
 #include "core/browser/ToGetDB.h"
 
-namespace mm::browser {
+namespace mm {
 namespace {
 
 using mm::testing::BrowserFixture;
@@ -175,4 +175,4 @@ TEST(BrowserSelection, TicksPropagateBothWays) {
 }
 
 }  // namespace
-}  // namespace mm::browser
+}  // namespace mm

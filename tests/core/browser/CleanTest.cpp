@@ -16,7 +16,7 @@
 #include "platform/FileFacts.h"
 #include "platform/UniqueFd.h"
 
-namespace mm::browser {
+namespace mm {
 namespace {
 
 using mm::testing::BrowserFixture;
@@ -242,4 +242,4 @@ TEST_F(CleanTest, NoRemovalGoesIntoAnotherFileSystem) {
 }
 
 }  // namespace
-}  // namespace mm::browser
+}  // namespace mm

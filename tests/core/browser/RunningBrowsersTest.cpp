@@ -7,7 +7,7 @@
 
 #include "core/browser/RunningBrowsers.h"
 
-namespace mm::browser {
+namespace mm {
 namespace {
 
 using platform::RunningApplication;
@@ -66,4 +66,4 @@ TEST(RunningBrowsers, EndedProcessesAreWaitedFor) {
 }
 
 }  // namespace
-}  // namespace mm::browser
+}  // namespace mm

@@ -6,7 +6,7 @@
 #include "core/browser/BrowserFixture.h"
 #include "core/browser/ToGetDB.h"
 
-namespace mm::browser {
+namespace mm {
 namespace {
 
 using mm::testing::BrowserFixture;
@@ -137,4 +137,4 @@ TEST_F(ToGetDBTest, AWriteAheadLogDatabaseIsCountedWithoutLeavingFilesBehind) {
 }
 
 }  // namespace
-}  // namespace mm::browser
+}  // namespace mm

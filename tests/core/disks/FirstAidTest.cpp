@@ -6,7 +6,7 @@
 
 #include "FakeDiskTool.h"
 
-namespace mm::disks {
+namespace mm {
 namespace {
 
 struct FirstAidTest : ::testing::Test {
@@ -110,4 +110,4 @@ TEST_F(FirstAidTest, AWindowGoneBeforeTheEndGetsNothing) {
 }
 
 }  // namespace
-}  // namespace mm::disks
+}  // namespace mm

@@ -11,7 +11,7 @@
 #include "core/disks/WatchMountUnmount.h"
 #include "FakeDiskTool.h"
 
-namespace mm::disks {
+namespace mm {
 namespace {
 
 using plist::Array;
@@ -194,4 +194,4 @@ TEST_F(InventoryTest, ARefreshAskedOffTheMainThreadRunsOnIt) {
 }
 
 }  // namespace
-}  // namespace mm::disks
+}  // namespace mm

@@ -5,7 +5,7 @@
 
 #include "FakeDiskTool.h"
 
-namespace mm::disks {
+namespace mm {
 namespace {
 
 using testing::FakeDiskTool;
@@ -133,4 +133,4 @@ TEST(ToolSearchPath, OurToolsComeFirstForOurCommandsOnly) {
 }
 
 }  // namespace
-}  // namespace mm::disks
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace mm::disks {
+namespace mm {
 namespace {
 
 using platform::SmartDataBlock;
@@ -135,4 +135,4 @@ TEST_F(SmartRefreshTest, WithoutAtaSmartTheKernelsTemperatureOrZero) {
 }
 
 }  // namespace
-}  // namespace mm::disks
+}  // namespace mm

@@ -8,7 +8,7 @@
 #include "core/disks/VolumeObj.h"
 #include "FakeDiskTool.h"
 
-namespace mm::disks {
+namespace mm {
 namespace {
 
 using plist::Array;
@@ -166,4 +166,4 @@ TEST_F(VolumeMgrTest, DeviceIdentifiersReachTheToolAsOneArgument) {
 }
 
 }  // namespace
-}  // namespace mm::disks
+}  // namespace mm

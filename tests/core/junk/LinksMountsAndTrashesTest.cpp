@@ -48,11 +48,11 @@ bool anyListedTitled(const std::vector<TCTreeNodeRef>& categories, const std::st
     return false;
 }
 
-junk::CleanResult cleanEverything(const std::vector<TCTreeNodeRef>& categories) {
+CleanResult cleanEverything(const std::vector<TCTreeNodeRef>& categories) {
     for (const auto& category : categories) {
         for (const auto& item : category->detailChildren) item->selectState = 1;
     }
-    return junk::cleanSelectedItems(categories);
+    return cleanSelectedItems(categories);
 }
 
 void replaceWithLink(const std::string& path, const std::string& target) {
@@ -77,7 +77,7 @@ struct JunkLinksTest : ::testing::Test {
     }
 
     testing::SampleHome sample;
-    platform::ScopedFakeAdminAuthority authority{removal::removeTreeNoFollow};
+    platform::ScopedFakeAdminAuthority authority{removeTreeNoFollow};
     std::string volumeTrash;
 };
 
@@ -133,7 +133,7 @@ TEST(JunkLinks, ALinkBelowALocationIsNeverEnteredNorFollowedByTheClean) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::SampleHome fresh;
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         ASSERT_TRUE(fresh.built);
         writeFile(fresh.home + "/Documents/letter.doc", 100);
         writeFile(fresh.home + "/Pictures/holiday.jpg", 100);
@@ -165,7 +165,7 @@ TEST_F(JunkLinksTest, AFolderSwappedForALinkAfterTheScanIsNotFollowedByTheClean)
     fs::rename(caches + "/com.example.notes", caches + "/moved");
     fs::create_directory_symlink(sample.home + "/Documents", caches + "/com.example.notes");
     writeFile(sample.home + "/Documents/blob", 7);
-    const auto result = junk::cleanSelectedItems(categories);
+    const auto result = cleanSelectedItems(categories);
     EXPECT_TRUE(exists(sample.home + "/Documents/blob"));
     EXPECT_NE(std::find(result.failed.begin(), result.failed.end(), item), result.failed.end());
     EXPECT_TRUE(keptIntact());
@@ -227,7 +227,7 @@ TEST_F(JunkLinksTest, AnItemHoldingAMountedVolumeFailsWithNothingInItTouched) {
         if (!testing::mountTmpfs(image)) return testing::kMountRefused;
         writeFile(image + "/on-the-volume", 5);
         const auto categories = scan();
-        const auto clean = junk::cleanSelectedItems(categories);
+        const auto clean = cleanSelectedItems(categories);
         std::string r;
         if (std::find(clean.failed.begin(), clean.failed.end(), browser) == clean.failed.end())
             r += "the item is not reported as not removed; ";

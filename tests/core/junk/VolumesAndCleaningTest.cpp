@@ -79,7 +79,7 @@ TEST(TCDiskVolumsTest, WhichMountsCountAndOfWhichKind) {
 TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
     authority->refuse = true;
     auto keep = std::make_shared<TCTreeNode>();
     keep->path = sample.home + "/Documents/keep.txt";
@@ -93,7 +93,7 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
     undeletable->size = "3.00 KB";
     auto category = std::make_shared<TCTreeNode>();
     category->detailChildren = {keep, gone, undeletable};
-    const auto result = junk::cleanSelectedItems({category});
+    const auto result = cleanSelectedItems({category});
     EXPECT_EQ(result.cleanTotalSize, 1200);
     EXPECT_EQ(result.removed, std::vector<std::string>{gone->path});
     EXPECT_EQ(result.failed, std::vector<std::string>{undeletable->path});
@@ -106,7 +106,7 @@ TEST(JunkCleanerTest, RemovesTheSelectionAndKeepsWhatFailed) {
 TEST(JunkCleanerTest, TheTrashLosesExactlyTheChosenItemsNothingTrashedSince) {
     testing::SampleHome sample;
     ASSERT_TRUE(sample.built);
-    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
     std::vector<TCTreeNodeRef> categories;
     for (int j = 0; j < 5; ++j) categories.push_back(std::make_shared<TCTreeNode>());
     for (int i = 0; i < 2; ++i) {
@@ -119,7 +119,7 @@ TEST(JunkCleanerTest, TheTrashLosesExactlyTheChosenItemsNothingTrashedSince) {
     }
     const std::string later = sample.home + "/.Trash/trashed-after-the-scan";
     writeFile(later, 10);
-    const auto result = junk::cleanSelectedItems(categories);
+    const auto result = cleanSelectedItems(categories);
     EXPECT_EQ(result.removed.size(), 2u);
     EXPECT_FALSE(exists(sample.home + "/.Trash/scanned-0"));
     EXPECT_TRUE(exists(later));

@@ -2,7 +2,7 @@
 
 #include "core/largefiles/NodeArena.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 TEST(FileNode, PathsComeFromFatherLinksAndNamesShowValidText) {
@@ -40,4 +40,4 @@ TEST(FileNode, PathsComeFromFatherLinksAndNamesShowValidText) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

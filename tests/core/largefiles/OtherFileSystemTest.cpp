@@ -7,7 +7,7 @@
 
 #include "core/largefiles/TreeFixture.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 using testing::TreeFixture;
@@ -45,4 +45,4 @@ TEST(OtherFileSystems, KernelViewsAreNotEntered) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include "core/largefiles/TreeFixture.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 using testing::ControllerFixture;
@@ -136,4 +136,4 @@ TEST_F(Removal, RemovingWhilePausedLetsTheScanStillFinish) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -11,7 +11,7 @@
 #include "core/largefiles/TreeFixture.h"
 #include "support/DeepChain.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 using testing::TreeFixture;
@@ -165,7 +165,7 @@ TEST(TreeScan, FoldersChangingDuringTheWalkGiveAConsistentTree) {
                 tree.file("d" + std::to_string(d) + "/new" + std::to_string(round % 50), 33);
                 ::unlink((folder + "/f" + std::to_string((round * 7 + d) % 200)).c_str());
                 if (round % 10 == 0)
-                    removal::removeTree(folder + "/gone");
+                    removeTree(folder + "/gone");
                 else
                     tree.file("d" + std::to_string(d) + "/gone/x", 5);
             }
@@ -224,4 +224,4 @@ TEST(TreeScan, QuittingDuringAScanJoinsItsWalk) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

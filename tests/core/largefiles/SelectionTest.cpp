@@ -3,7 +3,7 @@
 #include "core/largefiles/TreeFixture.h"
 #include "platform/fake/FakeEnvironment.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 using testing::ControllerFixture;
@@ -100,4 +100,4 @@ TEST(SystemFiles, CanNeverBeMarked) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -17,7 +17,7 @@
 #include "core/removal/RemoveTree.h"
 #include "support/TempFolder.h"
 
-namespace mm::largefiles::testing {
+namespace mm::testing {
 
 // Files (sparse, of a given length), folders and links in a fresh temporary folder.
 using TreeFixture = mm::testing::TempFolder;
@@ -133,4 +133,4 @@ class ControllerFixture : public ControllerDelegate {
     std::shared_ptr<dispatch::ManualQueue> queue_;
 };
 
-}  // namespace mm::largefiles::testing
+}  // namespace mm::testing

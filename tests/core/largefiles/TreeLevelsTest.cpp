@@ -7,7 +7,7 @@
 #include "core/largefiles/TreeFixture.h"
 #include "core/largefiles/TreeLevels.h"
 
-namespace mm::largefiles {
+namespace mm {
 namespace {
 
 // A read level changed the way a scan changes it (grown, new and detached children, each told
@@ -133,4 +133,4 @@ TEST(TreeLevels, LevelsReadDuringAScanEndInOrder) {
 }
 
 }  // namespace
-}  // namespace mm::largefiles
+}  // namespace mm

@@ -5,7 +5,7 @@
 #include "platform/fake/FakeLoginItems.h"
 #include "support/TempFolder.h"
 
-namespace mm::loginitems {
+namespace mm {
 namespace {
 
 using platform::LoginListEntry;
@@ -87,4 +87,4 @@ TEST(LoginItemSelection, HeaderStateFollowsTheTicks) {
 }
 
 }  // namespace
-}  // namespace mm::loginitems
+}  // namespace mm

@@ -2,7 +2,7 @@
 
 #include "core/monitor/BatteryInfo.h"
 
-namespace mm::monitor {
+namespace mm {
 namespace {
 
 constexpr const char* kOnBattery = "Now drawing from 'Battery Power'\n";
@@ -47,4 +47,4 @@ TEST(BatteryInfoTest, OutputThatTellsNothingLeavesThePreviousTexts) {
 }
 
 }  // namespace
-}  // namespace mm::monitor
+}  // namespace mm

@@ -2,7 +2,7 @@
 
 #include "core/monitor/BrightnessReading.h"
 
-namespace mm::monitor {
+namespace mm {
 namespace {
 
 TEST(BrightnessReadingTest, TheFirstDisplaysLevelIsReadAndTextsWithoutOneAreNoLevel) {
@@ -22,4 +22,4 @@ TEST(BrightnessReadingTest, TheFirstDisplaysLevelIsReadAndTextsWithoutOneAreNoLe
 }
 
 }  // namespace
-}  // namespace mm::monitor
+}  // namespace mm

@@ -76,7 +76,7 @@ class PrivateSoundServer {
         ::setenv("XDG_CONFIG_HOME", folder_.folder("config").c_str(), 1);
         ::setenv("PULSE_CLIENTCONFIG", folder_.write("client.conf", "").c_str(), 1);
         // The parent of a daemonizing server ends once the server is ready (or has failed).
-        if (!monitor::runToolOutput(*server, args, true)) {
+        if (!runToolOutput(*server, args, true)) {
             reason_ = "pulseaudio could not be started";
             return;
         }

@@ -7,7 +7,7 @@
 #include "core/processes/RunningApplications.h"
 #include "platform/fake/FakeHostStatistics.h"
 
-namespace mm::processes {
+namespace mm {
 namespace {
 
 using platform::RunningApplication;
@@ -99,4 +99,4 @@ TEST(RunningApplicationsTest, TheKillCommandReallyEndsAProcessOfOurs) {
 }
 
 }  // namespace
-}  // namespace mm::processes
+}  // namespace mm

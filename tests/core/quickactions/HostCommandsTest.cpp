@@ -14,7 +14,7 @@
 #include "platform/fake/FakeEnvironment.h"
 #include "support/TempFolder.h"
 
-namespace mm::quickactions {
+namespace mm {
 namespace {
 
 // The real tools of the build, HOME and the desktop's settings pointed at the test's folder.
@@ -83,4 +83,4 @@ TEST(QuickActionHostCommands, AFailedWriteLeavesTheSwitchShowingTheTrueState) {
 }
 
 }  // namespace
-}  // namespace mm::quickactions
+}  // namespace mm

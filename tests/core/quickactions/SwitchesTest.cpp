@@ -8,7 +8,7 @@
 #include "core/quickactions/Texts.h"
 #include "support/QuickActionsFixture.h"
 
-namespace mm::quickactions {
+namespace mm {
 namespace {
 
 using testing::Argv;
@@ -54,65 +54,65 @@ void setNightFlag(bool on) {
 // clang-format off
 const Case kCases[] = {
     // 1 desktop icons
-    {"desktop icons hidden", 1, std::nullopt, [](World& w) { w.outputs[texts::kReadCreateDesktop] = "FALSE\n"; },
-     lines({sh(texts::kReadCreateDesktop)}), true},
-    {"desktop icons shown", 1, std::nullopt, [](World& w) { w.outputs[texts::kReadCreateDesktop] = "TRUE\n"; },
-     lines({sh(texts::kReadCreateDesktop)}), false},
+    {"desktop icons hidden", 1, std::nullopt, [](World& w) { w.outputs[quickactionstexts::kReadCreateDesktop] = "FALSE\n"; },
+     lines({sh(quickactionstexts::kReadCreateDesktop)}), true},
+    {"desktop icons shown", 1, std::nullopt, [](World& w) { w.outputs[quickactionstexts::kReadCreateDesktop] = "TRUE\n"; },
+     lines({sh(quickactionstexts::kReadCreateDesktop)}), false},
     {"hide desktop icons", 1, false, [](World& w) {
-         w.outputs[texts::kReadCreateDesktop] = "TRUE\n";
-         w.effects[texts::kHideDesktopIcons] = answers(texts::kReadCreateDesktop, "FALSE\n"); },
-     lines({sh(texts::kReadCreateDesktop), sh(texts::kHideDesktopIcons), sh(texts::kReadCreateDesktop)}), true},
+         w.outputs[quickactionstexts::kReadCreateDesktop] = "TRUE\n";
+         w.effects[quickactionstexts::kHideDesktopIcons] = answers(quickactionstexts::kReadCreateDesktop, "FALSE\n"); },
+     lines({sh(quickactionstexts::kReadCreateDesktop), sh(quickactionstexts::kHideDesktopIcons), sh(quickactionstexts::kReadCreateDesktop)}), true},
     {"show desktop icons", 1, true, [](World& w) {
-         w.outputs[texts::kReadCreateDesktop] = "FALSE\n";
-         w.effects[texts::kShowDesktopIcons] = answers(texts::kReadCreateDesktop, "TRUE\n"); },
-     lines({sh(texts::kReadCreateDesktop), sh(texts::kShowDesktopIcons), sh(texts::kReadCreateDesktop)}), false},
+         w.outputs[quickactionstexts::kReadCreateDesktop] = "FALSE\n";
+         w.effects[quickactionstexts::kShowDesktopIcons] = answers(quickactionstexts::kReadCreateDesktop, "TRUE\n"); },
+     lines({sh(quickactionstexts::kReadCreateDesktop), sh(quickactionstexts::kShowDesktopIcons), sh(quickactionstexts::kReadCreateDesktop)}), false},
     // 2 dark mode: the desktop's appearance decides, not the picture
     {"dark appearance", 2, std::nullopt, [](World& w) { w.appearance->interfaceStyle = "dark"; }, lines({}), true},
     {"light appearance", 2, std::nullopt, [](World&) {}, lines({}), false},
     {"to dark", 2, true, [](World& w) {
-         w.effects[texts::kDarkModeOn] = [](World& x) { x.appearance->interfaceStyle = "Dark"; }; },
-     lines({{kOsascript, "-e", texts::kDarkModeOn}}), true},
+         w.effects[quickactionstexts::kDarkModeOn] = [](World& x) { x.appearance->interfaceStyle = "Dark"; }; },
+     lines({{kOsascript, "-e", quickactionstexts::kDarkModeOn}}), true},
     {"to light", 2, false, [](World& w) {
          w.appearance->interfaceStyle = "Dark";
-         w.effects[texts::kDarkModeOff] = [](World& x) { x.appearance->interfaceStyle.reset(); }; },
-     lines({{kOsascript, "-e", texts::kDarkModeOff}}), false},
+         w.effects[quickactionstexts::kDarkModeOff] = [](World& x) { x.appearance->interfaceStyle.reset(); }; },
+     lines({{kOsascript, "-e", quickactionstexts::kDarkModeOff}}), false},
     // 3 hidden files
-    {"hidden files shown", 3, std::nullopt, [](World& w) { w.outputs[texts::kReadShowAllFiles] = "TRUE\n"; },
-     lines({sh(texts::kReadShowAllFiles)}), true},
+    {"hidden files shown", 3, std::nullopt, [](World& w) { w.outputs[quickactionstexts::kReadShowAllFiles] = "TRUE\n"; },
+     lines({sh(quickactionstexts::kReadShowAllFiles)}), true},
     {"show hidden files", 3, false, [](World& w) {
-         w.effects[texts::kShowAllFiles] = answers(texts::kReadShowAllFiles, "TRUE\n"); },
-     lines({sh(texts::kReadShowAllFiles), sh(texts::kShowAllFiles), sh(texts::kReadShowAllFiles)}), true},
+         w.effects[quickactionstexts::kShowAllFiles] = answers(quickactionstexts::kReadShowAllFiles, "TRUE\n"); },
+     lines({sh(quickactionstexts::kReadShowAllFiles), sh(quickactionstexts::kShowAllFiles), sh(quickactionstexts::kReadShowAllFiles)}), true},
     {"hide hidden files", 3, true, [](World& w) {
-         w.outputs[texts::kReadShowAllFiles] = "TRUE\n";
-         w.effects[texts::kHideAllFiles] = answers(texts::kReadShowAllFiles, "FALSE\n"); },
-     lines({sh(texts::kReadShowAllFiles), sh(texts::kHideAllFiles), sh(texts::kReadShowAllFiles)}), false},
+         w.outputs[quickactionstexts::kReadShowAllFiles] = "TRUE\n";
+         w.effects[quickactionstexts::kHideAllFiles] = answers(quickactionstexts::kReadShowAllFiles, "FALSE\n"); },
+     lines({sh(quickactionstexts::kReadShowAllFiles), sh(quickactionstexts::kHideAllFiles), sh(quickactionstexts::kReadShowAllFiles)}), false},
     // 4 screen saver: an action only, the switch stays off
-    {"screen saver", 4, false, [](World& w) { w.effects[texts::kScreenSaver] = [](World&) {}; },
-     lines({sh(texts::kScreenSaver)}), false},
-    {"screen saver again", 4, true, [](World& w) { w.effects[texts::kScreenSaver] = [](World&) {}; },
-     lines({sh(texts::kScreenSaver)}), false},
+    {"screen saver", 4, false, [](World& w) { w.effects[quickactionstexts::kScreenSaver] = [](World&) {}; },
+     lines({sh(quickactionstexts::kScreenSaver)}), false},
+    {"screen saver again", 4, true, [](World& w) { w.effects[quickactionstexts::kScreenSaver] = [](World&) {}; },
+     lines({sh(quickactionstexts::kScreenSaver)}), false},
     {"display allowed to sleep at start", 5, std::nullopt, [](World&) {}, lines({}), false},
     // 6 do-not-disturb: the command's answer from 10.15 on, the file's before
-    {"do-not-disturb by the command", 6, std::nullopt, [](World& w) { w.outputs[texts::kReadDoNotDisturb] = "1\n"; },
-     lines({sh(texts::kReadDoNotDisturb)}), true},
+    {"do-not-disturb by the command", 6, std::nullopt, [](World& w) { w.outputs[quickactionstexts::kReadDoNotDisturb] = "1\n"; },
+     lines({sh(quickactionstexts::kReadDoNotDisturb)}), true},
     {"do-not-disturb by the file before 10.15", 6, std::nullopt, [](World& w) {
          setVersion(w, 10, 14);
          w.writeDoNotDisturb({{"doNotDisturb", true}}); },
-     lines({sh(texts::kReadDoNotDisturb)}), true},
+     lines({sh(quickactionstexts::kReadDoNotDisturb)}), true},
     {"no do-not-disturb file turns it off", 6, false, [](World&) {},
-     lines({sh(texts::kDoNotDisturbOff), sh(texts::kReadDoNotDisturb)}), false},
+     lines({sh(quickactionstexts::kDoNotDisturbOff), sh(quickactionstexts::kReadDoNotDisturb)}), false},
     {"an empty do-not-disturb file turns it off", 6, false, [](World& w) { w.writeDoNotDisturb({}); },
-     lines({sh(texts::kDoNotDisturbOff), sh(texts::kReadDoNotDisturb)}), false},
+     lines({sh(quickactionstexts::kDoNotDisturbOff), sh(quickactionstexts::kReadDoNotDisturb)}), false},
     {"do-not-disturb on turns it off", 6, true, [](World& w) {
          w.writeDoNotDisturb({{"doNotDisturb", true}});
-         w.outputs[texts::kReadDoNotDisturb] = "1\n";
-         w.effects[texts::kDoNotDisturbOff] = answers(texts::kReadDoNotDisturb, "0\n"); },
-     lines({sh(texts::kDoNotDisturbOff), sh(texts::kReadDoNotDisturb)}), false},
+         w.outputs[quickactionstexts::kReadDoNotDisturb] = "1\n";
+         w.effects[quickactionstexts::kDoNotDisturbOff] = answers(quickactionstexts::kReadDoNotDisturb, "0\n"); },
+     lines({sh(quickactionstexts::kDoNotDisturbOff), sh(quickactionstexts::kReadDoNotDisturb)}), false},
     {"do-not-disturb off turns it on in three steps", 6, false, [](World& w) {
          w.writeDoNotDisturb({{"doNotDisturb", false}});
-         w.effects[texts::kDoNotDisturbOn] = answers(texts::kReadDoNotDisturb, "1\n"); },
-     lines({sh(texts::kDoNotDisturbOn), sh(texts::kDoNotDisturbDate), sh(texts::kRestartNotificationCenter),
-            sh(texts::kReadDoNotDisturb)}), true},
+         w.effects[quickactionstexts::kDoNotDisturbOn] = answers(quickactionstexts::kReadDoNotDisturb, "1\n"); },
+     lines({sh(quickactionstexts::kDoNotDisturbOn), sh(quickactionstexts::kDoNotDisturbDate), sh(quickactionstexts::kRestartNotificationCenter),
+            sh(quickactionstexts::kReadDoNotDisturb)}), true},
     // 7 Night Shift: the stored flag, never the picture
     {"night shift flag on", 7, std::nullopt, [](World&) { setNightFlag(true); }, lines({}), true},
     {"night shift on", 7, false, [](World&) {}, tool("nightshift-helper", {"50"}), true},
@@ -120,18 +120,18 @@ const Case kCases[] = {
     {"night shift before 10.14", 7, false, [](World& w) { setVersion(w, 10, 13); setNightFlag(true); },
      lines({}), false},
     // 8 Dock: on unless the answer holds a "0"
-    {"dock key missing", 8, std::nullopt, [](World&) {}, lines({sh(texts::kReadDockHide)}), true},
-    {"dock shown", 8, std::nullopt, [](World& w) { w.outputs[texts::kReadDockHide] = "0\n"; },
-     lines({sh(texts::kReadDockHide)}), false},
+    {"dock key missing", 8, std::nullopt, [](World&) {}, lines({sh(quickactionstexts::kReadDockHide)}), true},
+    {"dock shown", 8, std::nullopt, [](World& w) { w.outputs[quickactionstexts::kReadDockHide] = "0\n"; },
+     lines({sh(quickactionstexts::kReadDockHide)}), false},
     {"dock key missing, the click writes false", 8, true, [](World& w) {
-         w.effects[texts::kDockShow] = answers(texts::kReadDockHide, "0\n"); },
-     lines({sh(texts::kDockShow), sh(texts::kReadDockHide)}), false},
+         w.effects[quickactionstexts::kDockShow] = answers(quickactionstexts::kReadDockHide, "0\n"); },
+     lines({sh(quickactionstexts::kDockShow), sh(quickactionstexts::kReadDockHide)}), false},
     {"hide the dock", 8, false, [](World& w) {
-         w.outputs[texts::kReadDockHide] = "0\n";
-         w.effects[texts::kDockHide] = answers(texts::kReadDockHide, "1\n"); },
-     lines({sh(texts::kDockHide), sh(texts::kReadDockHide)}), true},
-    {"hiding the dock fails", 8, false, [](World& w) { w.outputs[texts::kReadDockHide] = "0\n"; },
-     lines({sh(texts::kDockHide), sh(texts::kReadDockHide)}), false},
+         w.outputs[quickactionstexts::kReadDockHide] = "0\n";
+         w.effects[quickactionstexts::kDockHide] = answers(quickactionstexts::kReadDockHide, "1\n"); },
+     lines({sh(quickactionstexts::kDockHide), sh(quickactionstexts::kReadDockHide)}), true},
+    {"hiding the dock fails", 8, false, [](World& w) { w.outputs[quickactionstexts::kReadDockHide] = "0\n"; },
+     lines({sh(quickactionstexts::kDockHide), sh(quickactionstexts::kReadDockHide)}), false},
     // 9 Bluetooth
     {"bluetooth powered", 9, std::nullopt, [](World& w) { w.bluetooth->setState(true); }, lines({}), true},
     {"no bluetooth adapter", 9, std::nullopt, [](World& w) { w.bluetooth->setState(std::nullopt); }, lines({}), false},
@@ -199,4 +199,4 @@ TEST(QuickActionSwitches, TheLastMatchingByHostFileHoldsDoNotDisturb) {
 }
 
 }  // namespace
-}  // namespace mm::quickactions
+}  // namespace mm

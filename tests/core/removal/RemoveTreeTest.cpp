@@ -31,7 +31,7 @@ TEST(RemoveTreeTest, RemovesExactlyTheNamedItemWhateverItsName) {
         writeFile(dir / "x", 1);  // what a split-up name would hit
         writeFile(dir / (name + "-sibling"), 1);
         std::string error;
-        EXPECT_TRUE(removal::removeTree(dir / name, &error)) << error;
+        EXPECT_TRUE(removeTree(dir / name, &error)) << error;
         EXPECT_FALSE(exists(dir / name));
         EXPECT_TRUE(exists(dir / "x"));
         EXPECT_TRUE(exists(dir / (name + "-sibling")));
@@ -47,8 +47,8 @@ TEST(RemoveTreeTest, RemovesLinksNeverTheirTargets) {
     std::filesystem::create_symlink(dir / "target/keep", dir / "victim/link-to-file");
     std::filesystem::create_directory_symlink(dir / "target", dir / "top-link");
 
-    EXPECT_TRUE(removal::removeTree(dir / "victim"));
-    EXPECT_TRUE(removal::removeTree(dir / "top-link"));
+    EXPECT_TRUE(removeTree(dir / "victim"));
+    EXPECT_TRUE(removeTree(dir / "top-link"));
     EXPECT_FALSE(exists(dir / "victim"));
     EXPECT_FALSE(exists(dir / "top-link"));
     EXPECT_TRUE(exists(dir / "target/keep"));
@@ -74,7 +74,7 @@ TEST(RemoveTreeTest, OutcomeDecidesSuccess) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
-        EXPECT_EQ(removal::removeTree(c.path, &error), c.removed) << error;
+        EXPECT_EQ(removeTree(c.path, &error), c.removed) << error;
         if (!c.removed) {
             EXPECT_FALSE(error.empty());
         }
@@ -98,7 +98,7 @@ TEST(RemoveTreeTest, RemovesAVeryDeepTree) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     std::string error;
-    EXPECT_TRUE(removal::removeTree(path, &error)) << error;
+    EXPECT_TRUE(removeTree(path, &error)) << error;
     EXPECT_FALSE(exists(path));
 }
 
@@ -107,14 +107,14 @@ TEST(RemoveTreeTest, NoFollowRefusesALinkAnywhereInThePath) {
     writeFile(dir / "real/secret/data", 4);
     std::filesystem::create_directory_symlink(dir / "real", dir / "swapped");
     std::string error;
-    EXPECT_FALSE(removal::removeTreeNoFollow(dir / "swapped/secret", &error));
+    EXPECT_FALSE(removeTreeNoFollow(dir / "swapped/secret", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(exists(dir / "real/secret/data"));
-    EXPECT_FALSE(removal::removeTreeNoFollow("relative/path", &error));
+    EXPECT_FALSE(removeTreeNoFollow("relative/path", &error));
     // The same path through real folders is removed; the item itself may be a link.
-    EXPECT_TRUE(removal::removeTreeNoFollow(dir / "swapped"));
+    EXPECT_TRUE(removeTreeNoFollow(dir / "swapped"));
     EXPECT_TRUE(exists(dir / "real/secret/data"));
-    EXPECT_TRUE(removal::removeTreeNoFollow(dir / "real/secret"));
+    EXPECT_TRUE(removeTreeNoFollow(dir / "real/secret"));
     EXPECT_FALSE(exists(dir / "real/secret"));
 }
 
@@ -124,17 +124,17 @@ TEST(RemoveTreeTest, BelowTheChosenFolderNoLinkIsFollowed) {
     writeFile(dir / "other/x", 4);
     std::filesystem::create_directory_symlink(dir / "real", dir / "home");  // e.g. a linked home
     std::filesystem::create_directory_symlink(dir / "other", dir / "real/inner");
-    removal::RemoveOptions chosen;
+    RemoveOptions chosen;
     chosen.beneath = dir / "home";
     std::string error;
-    EXPECT_FALSE(removal::removeTree(dir / "home/inner/x", &error, chosen));
+    EXPECT_FALSE(removeTree(dir / "home/inner/x", &error, chosen));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(exists(dir / "other/x"));
-    EXPECT_FALSE(removal::removeTree(dir / "home/../other/x", &error, chosen));
+    EXPECT_FALSE(removeTree(dir / "home/../other/x", &error, chosen));
     EXPECT_TRUE(exists(dir / "other/x"));
-    EXPECT_TRUE(removal::removeTree(dir / "home/secret", &error, chosen)) << error;
+    EXPECT_TRUE(removeTree(dir / "home/secret", &error, chosen)) << error;
     EXPECT_FALSE(exists(dir / "real/secret"));
-    EXPECT_TRUE(removal::removeTree(dir / "home/inner", &error, chosen)) << error;  // the link itself goes
+    EXPECT_TRUE(removeTree(dir / "home/inner", &error, chosen)) << error;  // the link itself goes
     EXPECT_TRUE(exists(dir / "other/x"));
 }
 
@@ -145,15 +145,15 @@ TEST(RemoveTreeTest, ASearchThatFollowedFirstLevelLinksRemovesThroughThemOnly) {
     writeFile(dir / "chosen/own/z", 4);
     std::filesystem::create_directory_symlink(dir / "outside", dir / "chosen/linked");
     std::filesystem::create_directory_symlink(dir / "other", dir / "outside/deeper");
-    removal::RemoveOptions search;
+    RemoveOptions search;
     search.beneath = dir / "chosen/";  // as a folder panel may give it
     search.followFirstLevel = true;
     std::string error;
-    EXPECT_TRUE(removal::removeTree(dir / "chosen/linked/found/x", &error, search)) << error;
+    EXPECT_TRUE(removeTree(dir / "chosen/linked/found/x", &error, search)) << error;
     EXPECT_FALSE(exists(dir / "outside/found/x"));
-    EXPECT_FALSE(removal::removeTree(dir / "chosen/linked/deeper/y", &error, search));
+    EXPECT_FALSE(removeTree(dir / "chosen/linked/deeper/y", &error, search));
     EXPECT_TRUE(exists(dir / "other/y"));
-    EXPECT_TRUE(removal::removeTree(dir / "chosen/own/z", &error, search)) << error;
+    EXPECT_TRUE(removeTree(dir / "chosen/own/z", &error, search)) << error;
     EXPECT_FALSE(exists(dir / "chosen/own/z"));
 }
 
@@ -169,8 +169,8 @@ TEST(RemoveTreeTest, OrdinaryUserEmptiesReadOnlyFoldersOfTheirOwnButNotOthers) {
     ::chmod((dir / "mine/ro").c_str(), 0500);
     auto result = testing::runAsOrdinaryUser([&]() -> std::string {
         std::string error;
-        if (!removal::removeTree(dir / "mine", &error)) return "own read-only tree kept: " + error;
-        if (removal::removeTree(dir / "theirs", &error)) return "removed a folder of root's";
+        if (!removeTree(dir / "mine", &error)) return "own read-only tree kept: " + error;
+        if (removeTree(dir / "theirs", &error)) return "removed a folder of root's";
         if (error.empty()) return "no reason given for the failure";
         return "";
     });
@@ -210,16 +210,16 @@ TEST(RemoveTreeTest, AnItemHoldingAnotherMountFailsUntouched) {
                 return testing::kMountRefused;
             if (c.tmpfs) writeFile(at + "/precious", 3);
             std::string error;
-            removal::RemoveFailure why = removal::RemoveFailure::None;
-            removal::RemoveOptions options;
+            RemoveFailure why = RemoveFailure::None;
+            RemoveOptions options;
             if (c.privileged) {
                 options.noFollowPath = true;
                 options.makeWritable = false;
             }
-            const bool removed = removal::removeTree(item, &error, options, &why);
+            const bool removed = removeTree(item, &error, options, &why);
             const std::string name = std::string(c.name) + ": ";
             if (removed) failures += name + "removed; ";
-            if (why != removal::RemoveFailure::OtherMount) failures += name + "not told as another mount; ";
+            if (why != RemoveFailure::OtherMount) failures += name + "not told as another mount; ";
             if (error.empty()) failures += name + "no reason; ";
             if (!exists(at + "/precious")) failures += name + "the mounted volume lost its files; ";
             const bool hidden = !*c.mountAt;  // the item's own files are under the mount

@@ -27,7 +27,7 @@ using testing::writeFile;
 // In the child running as an ordinary user the fake's "administrator" regains root for the removal.
 bool removeAsRoot(const std::string& path, std::string* error) {
     if (::seteuid(0) != 0) return false;
-    const bool removed = removal::removeTreeNoFollow(path, error);
+    const bool removed = removeTreeNoFollow(path, error);
     (void)::seteuid(kNobody);
     return removed;
 }
@@ -52,7 +52,7 @@ TEST(EuAuthorizationTest, ReadOnlyItemsOfTheUserNeedNoConsent) {
     ::chmod((dir / "ro-file").c_str(), 0444);
     ::chmod((dir / "ro-folder").c_str(), 0555);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         std::string r;
         r += check(FastCleanFileNode::shareInstall().removeFile(dir / "ro-file"), "read-only file kept");
         r += check(EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "ro-folder"),
@@ -69,7 +69,7 @@ TEST(EuAuthorizationTest, AsksOncePerRunAndAgainAfterARefusal) {
     TempFolder dir;
     makeRootFolders(dir, 4);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         authority->remover = removeAsRoot;
         auto& remover = EuAuthorization::shareEuAuthorization();
         std::string r;
@@ -101,7 +101,7 @@ TEST(EuAuthorizationTest, ARefusedRemovalIsAFailureNotASuccess) {
     makeRootFolders(dir, 1);
     auto result = testing::runAsOrdinaryUser([&] {
         platform::ScopedFakeAdminAuthority authority(
-            removal::removeTreeNoFollow);  // removes as nobody: the system refuses
+            removeTreeNoFollow);  // removes as nobody: the system refuses
         return check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "root0"),
                      "refused removal reported as done");
     });
@@ -133,7 +133,7 @@ TEST(AsMDeleteExecutorTest, ReportsEachItemInOrderAndAsksOncePerExecutor) {
     writeFile(dir / "mine", 1);
     ::chown((dir / "mine").c_str(), kNobody, kNobody);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         authority->remover = removeAsRoot;
         std::string r;
         std::vector<AsMDeleteItemRef> items;
@@ -167,7 +167,7 @@ TEST(AsMDeleteExecutorTest, RefusedConsentFailsThatItemAndTheNextAsksAgain) {
     TempFolder dir;
     makeRootFolders(dir, 2);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         authority->remover = removeAsRoot;
         authority->refuse = true;
         Recorder recorder;
@@ -195,7 +195,7 @@ TEST(AsMDeleteExecutorTest, AStopLeavesTheRestAndTheEndIsDelivered) {
     for (const char* name : {"first", "second", "third"}) writeFile(dir / name, 1);
     auto queue = std::make_shared<dispatch::ManualQueue>();
     dispatch::installMainQueue(queue);
-    platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+    platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
     AsMDeleteExecutor executor;
     struct StopAfterFirst final : AsMDeleteExecutorDelegate {
         void deleteRelatedFile(const AsMDeleteItemRef& item) override {
@@ -231,7 +231,7 @@ TEST(RemoverTest, AnItemHoldingAMountFailsWithoutAskingForConsent) {
             if (!testing::bindMount(dir / "outside", dir / (std::string(item) + "/disk-image")))
                 return testing::kMountRefused;
         }
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         std::string r;
         r += check(!EuAuthorization::shareEuAuthorization().synFastRemovePath(dir / "shared"),
                    "shared remover reported the item removed");

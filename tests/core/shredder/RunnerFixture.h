@@ -12,7 +12,7 @@
 #include "platform/fake/FakeUserDefaults.h"
 #include "support/TempFolder.h"
 
-namespace mm::shredder::testing {
+namespace mm::testing {
 
 class RecordingDelegate : public RemoveFileAndFolderDelegate {
   public:
@@ -88,4 +88,4 @@ class RunnerFixture : public ::testing::Test {
     RemoveFileAndFolder runner_;  // last: gone (stopped and joined) before what it reports to
 };
 
-}  // namespace mm::shredder::testing
+}  // namespace mm::testing

@@ -12,7 +12,7 @@
 #include "platform/FileFacts.h"
 #include "platform/UniqueFd.h"
 
-namespace mm::shredder {
+namespace mm {
 namespace {
 
 using testing::RunnerFixture;
@@ -207,4 +207,4 @@ TEST_F(RunnerFixture, ALockedFileIsUnlockedAndErased) {
 }
 
 }  // namespace
-}  // namespace mm::shredder
+}  // namespace mm

@@ -5,7 +5,7 @@
 
 #include "support/TempFolder.h"
 
-namespace mm::shredder {
+namespace mm {
 namespace {
 
 using mm::testing::TempFolder;
@@ -128,4 +128,4 @@ TEST(ShredList, AfterARunMarkedEntriesLeaveWithTheirOutcome) {
 }
 
 }  // namespace
-}  // namespace mm::shredder
+}  // namespace mm

@@ -4,7 +4,7 @@
 
 #include "core/uninstall/AppList.h"
 
-namespace mm::uninstall {
+namespace mm {
 namespace {
 
 AMAppItemRef item(const std::string& name, const std::string& size = "0KB") {
@@ -178,4 +178,4 @@ TEST_F(AppListTest, ARefreshRefillsOnlyTheShownGroup) {
 }
 
 }  // namespace
-}  // namespace mm::uninstall
+}  // namespace mm

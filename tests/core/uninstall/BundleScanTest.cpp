@@ -13,7 +13,7 @@ using testing::UninstallFixture;
 
 std::vector<std::string> scanned(int group) {
     std::vector<std::string> out;
-    uninstall::scanGroup(group, [&](AMAppItemRef item) {
+    scanGroup(group, [&](AMAppItemRef item) {
         EXPECT_EQ(item->size, "0KB");
         out.push_back(item->path);
     });
@@ -39,7 +39,7 @@ TEST(BundleScan, ApplicationsAtEveryDepthButNeverInsideABundle) {
     testing::linkAt(dev, fx.root("Applications/Linked.app"));
     testing::linkAt(fx.root("Developer/Applications"), fx.root("Applications/Linked Folder"));
     UninstallFixture::bundle(fx.root("Applications/Upper.APP"), info("com.upper"));
-    EXPECT_EQ(scanned(uninstall::kApplications), (std::vector<std::string>{mine, a, b, util, dev}));
+    EXPECT_EQ(scanned(kApplications), (std::vector<std::string>{mine, a, b, util, dev}));
 }
 
 TEST(BundleScan, WidgetsAndPluginsKeepSystemOnes) {
@@ -58,8 +58,8 @@ TEST(BundleScan, WidgetsAndPluginsKeepSystemOnes) {
     };
     UninstallFixture::bundle(fx.home("Library/Spotlight/Text.mdimporter/Contents/Inner.plugin"), info);
     testing::fileAt(fx.home("Library/QuickLook/readme.txt"), 3);
-    EXPECT_EQ(scanned(uninstall::kWidgets), (std::vector<std::string>{clock, nested}));
-    EXPECT_EQ(scanned(uninstall::kPlugins), plugins);
+    EXPECT_EQ(scanned(kWidgets), (std::vector<std::string>{clock, nested}));
+    EXPECT_EQ(scanned(kPlugins), plugins);
 }
 
 TEST(BundleScan, AnUnreadableFolderIsSkippedAndTheRestListed) {
@@ -70,7 +70,7 @@ TEST(BundleScan, AnUnreadableFolderIsSkippedAndTheRestListed) {
     UninstallFixture::bundle(fx.root("Applications/Locked/B.app"), UninstallFixture::appInfo("B", "com.b"));
     ::chmod(fx.root("Applications/Locked").c_str(), 0);
     auto result = testing::runAsOrdinaryUser([&] {
-        const auto found = scanned(uninstall::kApplications);
+        const auto found = scanned(kApplications);
         return found == std::vector<std::string>{a} ? std::string() : "found " + std::to_string(found.size());
     });
     ::chmod(fx.root("Applications/Locked").c_str(), 0755);
@@ -80,22 +80,22 @@ TEST(BundleScan, AnUnreadableFolderIsSkippedAndTheRestListed) {
 
 TEST(BundleScan, MissingAndStoppedYieldNothing) {
     UninstallFixture fx;
-    EXPECT_TRUE(scanned(uninstall::kApplications).empty());
+    EXPECT_TRUE(scanned(kApplications).empty());
     UninstallFixture::bundle(fx.root("Applications/A.app"), UninstallFixture::appInfo("A", "com.a"));
     std::stop_source stop;
     stop.request_stop();
     int count = 0;
-    uninstall::scanGroup(
-        uninstall::kApplications, [&](AMAppItemRef) { ++count; }, stop.get_token());
+    scanGroup(
+        kApplications, [&](AMAppItemRef) { ++count; }, stop.get_token());
     EXPECT_EQ(count, 0);
 }
 
 TEST(BundleScan, SearchPathsAreTheCommonFolderLists) {
     UninstallFixture fx;
-    EXPECT_EQ(uninstall::searchPaths(uninstall::kApplications).size(), 4u);
-    EXPECT_EQ(uninstall::searchPaths(uninstall::kWidgets).front(), fx.home("Library/Widgets"));
-    EXPECT_EQ(uninstall::searchPaths(uninstall::kPlugins).size(), 22u);
-    EXPECT_TRUE(uninstall::searchPaths(7).empty());
+    EXPECT_EQ(searchPaths(kApplications).size(), 4u);
+    EXPECT_EQ(searchPaths(kWidgets).front(), fx.home("Library/Widgets"));
+    EXPECT_EQ(searchPaths(kPlugins).size(), 22u);
+    EXPECT_TRUE(searchPaths(7).empty());
 }
 
 }  // namespace

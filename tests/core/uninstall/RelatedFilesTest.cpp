@@ -15,7 +15,6 @@ namespace mm {
 namespace {
 
 using testing::UninstallFixture;
-using uninstall::NameMatch;
 
 std::vector<std::string> paths(const std::vector<AMAppItemRef>& items) {
     std::vector<std::string> out;
@@ -54,9 +53,9 @@ TEST(NameMatchTest, PrefixCaseAndTheTickingRule) {
         {"", "Foo", NameMatch::None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(uninstall::matchName(c.name, c.pattern), c.expected) << c.name << " / " << c.pattern;
+        EXPECT_EQ(matchName(c.name, c.pattern), c.expected) << c.name << " / " << c.pattern;
     }
-    EXPECT_EQ(uninstall::lowerCased("ÄBC\xff"), "äbc\xff");
+    EXPECT_EQ(lowerCased("ÄBC\xff"), "äbc\xff");
 }
 
 class RelatedFiles : public ::testing::Test {
@@ -150,7 +149,7 @@ TEST_F(RelatedFiles, LookAlikesAreListedButNotTicked) {
     std::vector<std::vector<AMAppItemRef>> groups = {
         RelatedAppFilesScanner::relatedFilesToApplicationAtPath(go),
         RelatedAppFilesScanner::relatedFilesToApplicationAtPath(notes)};
-    uninstall::RelatedFilesSelection review;
+    RelatedFilesSelection review;
     review.setAllRelaltedFiles(groups);
     std::vector<std::pair<std::string, bool>> seen;
     for (const auto& group : groups) {

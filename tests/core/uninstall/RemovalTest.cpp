@@ -17,7 +17,7 @@
 #include "platform/fake/FakeAdminAuthority.h"
 #include "support/OrdinaryUser.h"
 
-namespace mm::uninstall {
+namespace mm {
 namespace {
 
 using testing::existsAt;
@@ -172,7 +172,7 @@ TEST(RelatedFilesRemovalTest, NothingIsRemovedAcrossAMountPoint) {
 // In the child running as an ordinary user the fake's "administrator" regains root for the removal.
 bool removeAsRoot(const std::string& path, std::string* error) {
     if (::seteuid(0) != 0) return false;
-    const bool removed = removal::removeTreeNoFollow(path, error);
+    const bool removed = removeTreeNoFollow(path, error);
     (void)::seteuid(testing::kNobody);
     return removed;
 }
@@ -188,7 +188,7 @@ TEST(RelatedFilesRemovalTest, RootOwnedBundlesGoAfterOneConsentAndAStopLeavesThe
     ::chown(fx.home("Library/Caches").c_str(), testing::kNobody, testing::kNobody);
     ::chown(cache.c_str(), testing::kNobody, testing::kNobody);
     auto result = testing::runAsOrdinaryUser([&] {
-        platform::ScopedFakeAdminAuthority authority(removal::removeTreeNoFollow);
+        platform::ScopedFakeAdminAuthority authority(removeTreeNoFollow);
         authority->remover = removeAsRoot;
         std::string r;
         {
@@ -226,4 +226,4 @@ TEST(RelatedFilesRemovalTest, RootOwnedBundlesGoAfterOneConsentAndAStopLeavesThe
 }
 
 }  // namespace
-}  // namespace mm::uninstall
+}  // namespace mm

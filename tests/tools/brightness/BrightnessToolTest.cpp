@@ -25,7 +25,7 @@ struct BrightnessToolTest : ::testing::Test {
         return text;
     }
     std::optional<std::string> run(std::vector<std::string> args) {
-        return monitor::runToolOutput(std::string(MM_BIN_DIR) + "/resources/brightness", args, true);
+        return runToolOutput(std::string(MM_BIN_DIR) + "/resources/brightness", args, true);
     }
     testing::TempFolder root;
 };

@@ -69,8 +69,8 @@ TEST(PowerReportTest, PowerSuppliesReadAsTheMacsReportAndTheBatteryReaderUnderst
         env->root = root.path();
         const std::string report = batteryReport(readPowerState());
         EXPECT_EQ(report, c.report) << c.what;
-        monitor::BatteryTexts texts;
-        monitor::parseBatteryInfo(report, texts);
+        BatteryTexts texts;
+        parseBatteryInfo(report, texts);
         EXPECT_EQ(texts.batteryB.value_or("<none>"), c.charge) << c.what;
         EXPECT_EQ(texts.batteryT.value_or("<none>"), c.time) << c.what;
     }
@@ -81,8 +81,8 @@ TEST(PowerReportTest, TheProgramAnswersGBattAndRefusesWhatItDoesNotKnow) {
     for (const auto& [file, text] : kCases[0].files) root.write("sys/class/power_supply/" + file, text + "\n");
     ::setenv("MM_ROOT", root.path().c_str(), 1);
     const std::string program = std::string(MM_BIN_DIR) + "/resources/pmset";
-    EXPECT_EQ(monitor::runToolOutput(program, {"-g", "batt"}, false), kCases[0].report);
-    EXPECT_EQ(monitor::runToolOutput(program, {"-g", "therm"}, true), "usage: pmset -g batt\n");
+    EXPECT_EQ(runToolOutput(program, {"-g", "batt"}, false), kCases[0].report);
+    EXPECT_EQ(runToolOutput(program, {"-g", "therm"}, true), "usage: pmset -g batt\n");
     ::unsetenv("MM_ROOT");
 }
 
