@@ -103,7 +103,7 @@ bool isBundle(const std::string& path) {
                      std::strerror(errno ? errno : ENOENT));
         return false;
     }
-    const std::string extension = bundleExtension(path);
+    const std::string extension(pathExtension(path));
     bool named = extension == kWidgetExtension;
     for (const char* known : kPluginExtensions) named = named || extension == known;
     if (!st->isFolder() || !named) {

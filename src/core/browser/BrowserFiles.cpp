@@ -1,6 +1,7 @@
 #include "core/browser/BrowserFiles.h"
 
 #include "core/common/CommUti.h"
+#include "core/common/PathNames.h"
 #include "core/removal/RemoveTree.h"
 #include "platform/DirectoryReader.h"
 #include "platform/Environment.h"
@@ -13,13 +14,6 @@ namespace {
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-std::string parentOf(const std::string& path) {
-    const std::string p = withoutTrailingSlash(path);
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : p.substr(0, slash);
 }
 
 // Whether removing `path` would reach into another file system: the item is a mount point, or a folder
@@ -39,7 +33,7 @@ bool reachesAnotherFileSystem(const std::string& path) {
     const auto& reader = platform::directoryReader();
     const auto item = reader.statPath(path, false);
     if (!item || !item->isFolder()) return false;
-    const auto parent = reader.statPath(parentOf(path), true);
+    const auto parent = reader.statPath(parentPath(path), true);
     if (parent && (parent->device != item->device || parent->mountId != item->mountId)) return true;
     platform::WalkPolicy policy;
     policy.oneFileSystem = true;
@@ -137,7 +131,7 @@ bool deleteFileWithPath(const std::string& path, const std::string& foundIn) {
 }
 
 bool deleteFileWithPath(const std::string& path) {
-    return deleteFileWithPath(path, parentOf(path));
+    return deleteFileWithPath(path, parentPath(path));
 }
 
 bool deleteEntriesContaining(const std::string& folder, const std::string& part) {

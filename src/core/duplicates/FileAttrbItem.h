@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/common/PathNames.h"
+
 namespace mm {
 
 class fileAttrbItem {
@@ -27,11 +29,5 @@ class fileAttrbItem {
     // True only when both records exist and carry the same non-zero whole-content checksum.
     static bool isEqual(const fileAttrbItem* one, const fileAttrbItem* other);
 };
-
-// Last component of a path ("/a/b.txt" -> "b.txt"; a trailing slash is ignored).
-std::string_view lastPathComponent(std::string_view path);
-// Extension of a file name without the dot ("a.tar.gz" -> "gz"); "" when there is none or the name
-// starts with its only dot (".profile").
-std::string_view pathExtension(std::string_view name);
 
 }  // namespace mm

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "core/common/PathNames.h"
 #include "platform/UniqueFd.h"
 
 namespace mm {
@@ -19,14 +20,12 @@ bool checkPermissions(const std::string& path) {
 }
 
 bool isDeletableFileAtPath(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const size_t slash = p.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string folder = parentPath(path);
+    const std::string item = folder + "/" + std::string(lastPathComponent(path));
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
     struct stat dir {};
     struct stat entry {};
-    if (::stat(folder.c_str(), &dir) != 0 || ::lstat(p.c_str(), &entry) != 0) return false;
+    if (::stat(folder.c_str(), &dir) != 0 || ::lstat(item.c_str(), &entry) != 0) return false;
     const uid_t me = ::geteuid();
     return !(dir.st_mode & S_ISVTX) || me == 0 || entry.st_uid == me || dir.st_uid == me;
 }

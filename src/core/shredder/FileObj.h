@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/common/ImageRef.h"
+#include "core/common/PathNames.h"
 
 namespace mm {
 
@@ -24,9 +25,5 @@ struct FileObj {
 // The entry for `path` from what the file system says of the entry itself (a link is not followed):
 // its name, type, icon and size (0 for a folder). nullopt when nothing is there.
 std::optional<FileObj> buildFileObj(const std::string& path, bool isDir);
-
-// The last component of `path`, and that component's extension as written ("" when it has none).
-std::string shredItemName(const std::string& path);
-std::string shredItemExtension(const std::string& path);
 
 }  // namespace mm

@@ -120,7 +120,7 @@ std::vector<FileObj> buildRunList(const std::vector<FileObj>& chosen, std::stop_
     std::vector<FileObj> items;
     for (const auto& entry : chosen) {
         if (stop.stop_requested()) break;
-        if (entry.isDir && !entry.isSymbolicLink && shredItemExtension(entry.url) != "app") {
+        if (entry.isDir && !entry.isSymbolicLink && pathExtension(entry.url) != "app") {
             Expansion expansion(items, entry.url);
             platform::directoryReader().walk(entry.url, policy, expansion, stop);
         }

@@ -18,12 +18,6 @@ namespace {
 // Information dictionaries are a few kilobytes; anything far larger is not one.
 constexpr off_t kMaxInfoBytes = 8 * 1024 * 1024;
 
-std::string withoutTrailingSlashes(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-}
-
 std::optional<std::string> readSmallFile(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxInfoBytes) return std::nullopt;
@@ -66,23 +60,9 @@ std::optional<std::string> stringValue(const std::optional<plist::Value>& dictio
     return *value->asString();
 }
 
-std::string bundleFileName(const std::string& path) {
-    const std::string p = withoutTrailingSlashes(path);
-    if (p == "/") return p;
-    const size_t slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string bundleExtension(const std::string& path) {
-    const std::string name = bundleFileName(path);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return "";
-    return name.substr(dot + 1);
-}
-
 std::string bundleDisplayName(const std::string& path) {
-    const std::string name = bundleFileName(path);
-    const std::string extension = bundleExtension(name);
+    const std::string name(lastPathComponent(path));
+    const std::string extension(pathExtension(name));
     const bool bundle = extension == kWidgetExtension ||
                         std::find(std::begin(kPluginExtensions), std::end(kPluginExtensions), extension) !=
                             std::end(kPluginExtensions);

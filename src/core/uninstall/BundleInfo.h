@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/common/PathNames.h"
 #include "core/common/PropertyList.h"
 
 namespace mm {
@@ -26,9 +27,5 @@ inline constexpr const char* kPluginExtensions[] = {"app",        "plugin",     
 // its extension ("/Applications/Foo Bar.app" → "Foo Bar"); for anything else ("com.foo.bar.plist", a
 // cache folder "com.foo.bar") the last component as it is.
 std::string bundleDisplayName(const std::string& path);
-// The last path component ("a/b.app/" → "b.app").
-std::string bundleFileName(const std::string& path);
-// The extension of the last component, without the dot ("" when it has none).
-std::string bundleExtension(const std::string& path);
 
 }  // namespace mm

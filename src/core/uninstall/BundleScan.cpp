@@ -23,7 +23,7 @@ class GroupWalk final : public platform::WalkVisitor {
 
     platform::Descend visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) override {
         const bool isFolder = entry.stat.isFolder();
-        const std::string extension = bundleExtension(std::string(entry.name));
+        const std::string extension(pathExtension(entry.name));
         bool bundle = false;
         switch (group_) {
             case kApplications:

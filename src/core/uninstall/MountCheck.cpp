@@ -2,6 +2,7 @@
 
 #include <stop_token>
 
+#include "core/common/PathNames.h"
 #include "platform/DirectoryReader.h"
 
 namespace mm {
@@ -24,21 +25,13 @@ class MountFinder final : public platform::WalkVisitor {
     std::stop_source stop;
 };
 
-std::string parentOf(const std::string& path) {
-    std::string p = path;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const size_t slash = p.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : p.substr(0, slash);
-}
-
 }  // namespace
 
 bool crossesMountPoint(const std::string& path) {
     const auto& reader = platform::directoryReader();
     const auto item = reader.statPath(path, false);
     if (!item || !item->isFolder()) return false;
-    const auto parent = reader.statPath(parentOf(path), true);
+    const auto parent = reader.statPath(parentPath(path), true);
     if (parent && (parent->device != item->device ||
                    (parent->mountId && item->mountId && parent->mountId != item->mountId))) {
         return true;
