@@ -157,6 +157,8 @@ class DirectoryReader {
     virtual std::optional<EntryStat> statOpen(int fd) const = 0;
     // Whether the open folder belongs to one of the kernel's own views rather than to files.
     virtual bool isKernelView(int fd) const = 0;
+    // How many processors this process may run on (at least 1): the threads a walk of 0 threads takes.
+    virtual unsigned availableProcessors() const = 0;
 
     // Walks the folder `root` and everything below it as the policy says.
     virtual WalkResult walk(const std::string& root, const WalkPolicy& policy, WalkVisitor& visitor,
@@ -166,8 +168,5 @@ class DirectoryReader {
 // The host's walker (the one used everywhere; tests walk real temporary trees).
 DirectoryReader& directoryReader();
 void installHost(std::shared_ptr<DirectoryReader> (*makeHost)());
-
-// How many processors this process may run on (at least 1).
-unsigned availableProcessors();
 
 }  // namespace mm::platform

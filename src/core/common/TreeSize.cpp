@@ -48,7 +48,7 @@ uint64_t CommUti::sizeOfFileRef(const std::string& path) {
     policy.statFolders = false;
     policy.folderStatus = false;
     policy.enterKernelViews = true;  // measured like any folder, as du does
-    policy.threads = platform::availableProcessors();
+    policy.threads = platform::directoryReader().availableProcessors();
     TreeTotal total(policy.threads);
     // An unreadable folder counts 0 and a listing broken off counts what was read.
     reader.walk(path, policy, total);

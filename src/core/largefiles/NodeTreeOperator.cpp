@@ -9,7 +9,7 @@
 namespace mm {
 
 NodeTreeOperator::NodeTreeOperator(FileNode* top, unsigned workers)
-    : top_(top), workers_(workers ? workers : platform::availableProcessors()) {
+    : top_(top), workers_(workers ? workers : platform::directoryReader().availableProcessors()) {
     for (unsigned i = 0; i < workers_; ++i) perWorker_.push_back(std::make_unique<Worker>());
 }
 

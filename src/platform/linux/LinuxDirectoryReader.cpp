@@ -147,6 +147,8 @@ class LinuxDirectoryReader final : public DirectoryReader {
         return ::fstatfs(fd, &info) == 0 && isKernelFileSystem(static_cast<long>(info.f_type));
     }
 
+    unsigned availableProcessors() const override { return platform::availableProcessors(); }
+
     WalkResult walk(const std::string& root, const WalkPolicy& policy, WalkVisitor& visitor,
                     std::stop_token stop, void* rootCookie) const override;
 };

@@ -17,6 +17,9 @@ struct WalkTuning {
     bool readingDisk = false;  // walk as one that waits on the disk from its start
 };
 
+// How many processors this process may run on (at least 1).
+unsigned availableProcessors();
+
 WalkResult walkTree(const DirectoryReader& reader, const std::string& root, const WalkPolicy& policy,
                     WalkVisitor& visitor, std::stop_token stop, void* rootCookie, const WalkTuning& tuning = {});
 
