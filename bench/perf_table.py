@@ -110,14 +110,15 @@ def pinned(argv, cpus, available):
     return ["taskset", "-c", ",".join(map(str, cpus)), *argv]
 
 
-def dup_command(tool, cli, tree, dest):
-    """argv and whether its standard output is the result (else the result goes to dest by an option)."""
+def dup_command(tool, cli, tree):
+    """argv of a finder that prints its groups on standard output."""
     if tool in ("before", "after"):
-        return [cli[tool], "duplicates", str(tree), "--json"], True
-    if tool == "rmlint":
-        return ["rmlint", "-T", "df", "--hidden", "-o", f"fdupes:{dest}", str(tree)], False
+        return [cli[tool], "duplicates", str(tree), "--json"]
+    # rmlint's result goes to standard output too: an output file that exists is moved aside by it, and
+    # /dev/null is no exception.
     return {"jdupes": ["jdupes", "-r", str(tree)], "jdupes -Q": ["jdupes", "-r", "-Q", str(tree)],
-            "fdupes": ["fdupes", "-rn", str(tree)]}[tool], True
+            "fdupes": ["fdupes", "-rn", str(tree)],
+            "rmlint": ["rmlint", "-T", "df", "--hidden", "-o", "fdupes:stdout", str(tree)]}[tool]
 
 
 def tree_commands(cli, tree):
@@ -349,10 +350,9 @@ class Bench:
         fastest = None
         for tool in ["after", "before"] + self.dup_peers:
             dest = place / (label_of(tool) + (".json" if tool in ("before", "after") else ".txt"))
-            argv, to_stdout = dup_command(tool, self.cli, tree, dest)
             limit = None if fastest is None else max(CHECK_LIMIT_FLOOR, CHECK_LIMIT_FACTOR * fastest)
-            with open(dest if to_stdout else place / (label_of(tool) + ".stdout"), "w") as sink:
-                measured = run_limited(self.pin(argv), sink, limit)
+            with open(dest, "w") as sink:
+                measured = run_limited(self.pin(dup_command(tool, self.cli, tree)), sink, limit)
             if measured is None:
                 stopped[tool] = limit
                 print(f"  {tool}: stopped after {limit:.0f} s", file=sys.stderr)
@@ -379,7 +379,7 @@ class Bench:
                 "single": {t: seconds[t] for t in slow}, "stopped": stopped, "files": files}
 
     def time_dups(self, name, tree, state, key, count, prepare=None):
-        commands = {tool: self.pin(dup_command(tool, self.cli, tree, "/dev/null")[0], key) for tool in state["timed"]}
+        commands = {tool: self.pin(dup_command(tool, self.cli, tree), key) for tool in state["timed"]}
         label = f"dups-{label_of(name)}-{self.cores(key)}{'-cold' if prepare else ''}"
         medians, line = hyperfine(label, commands, self.out, count, prepare)
         single = {} if prepare else state["single"]
