@@ -23,6 +23,7 @@ out with a note. Cold rows need the right to drop the page cache (root). Install
 import argparse
 import json
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -445,6 +446,7 @@ def main():
     parser.add_argument("after")
     parser.add_argument("--quick", action="store_true", help="small trees, one run of each command")
     parser.add_argument("--plan", action="store_true", help="print the steps and the time they may take, run none")
+    parser.add_argument("--only", help="run only the steps whose title matches this regular expression")
     parser.add_argument("--data", default=os.environ.get("MM_BENCH_DATA", "/work/benchdata"),
                         help="where the trees are made and kept (default $MM_BENCH_DATA or /work/benchdata)")
     parser.add_argument("--out", help="outputs and hyperfine results (default DATA/perf-table[-quick])")
@@ -460,6 +462,8 @@ def main():
 
     bench = Bench(args, data, out)
     steps = bench.plan(data)
+    if args.only:
+        steps = [step for step in steps if re.search(args.only, step[0])]
     progress = Progress(steps)
     print(f"perf_table: {len(steps)} steps, about {Progress.clock(progress.total_guess())} on a quiet machine "
           f"(outputs in {out})", file=sys.stderr, flush=True)
