@@ -183,9 +183,18 @@ void UninstallViewController::startScan() {
     list_.beginScan();
     model_->reload();
     setControlsEnabled();
+    scanGroups(0, mm::kGroupCount, [this] {
+        list_.endScan();
+        model_->headerTitleChanged();
+        changeSelectAllButtonState();
+        setControlsEnabled();
+    });
+}
+
+void UninstallViewController::scanGroups(int first, int end, dispatch::Task onEnd) {
     scan_.start(
-        [token = receiver_.token(), this](std::stop_token stop) {
-            for (int group = 0; group < mm::kGroupCount; ++group) {
+        [token = receiver_.token(), this, first, end](std::stop_token stop) {
+            for (int group = first; group < end; ++group) {
                 mm::scanGroup(
                     group,
                     [&](AMAppItemRef item) {
@@ -194,13 +203,7 @@ void UninstallViewController::startScan() {
                     stop);
             }
         },
-        receiver_,
-        [this] {
-            list_.endScan();
-            model_->headerTitleChanged();
-            changeSelectAllButtonState();
-            setControlsEnabled();
-        });
+        receiver_, std::move(onEnd));
 }
 
 void UninstallViewController::scanDelivered(int group, AMAppItemRef item) {
@@ -218,21 +221,11 @@ void UninstallViewController::refButtonAction() {
     model_->reload();
     setControlsEnabled();
     changeSelectAllButtonState();
-    scan_.start(
-        [token = receiver_.token(), this, group](std::stop_token stop) {
-            mm::scanGroup(
-                group,
-                [&](AMAppItemRef item) {
-                    dispatch::main(token, [this, group, item] { scanDelivered(group, item); });
-                },
-                stop);
-        },
-        receiver_,
-        [this] {
-            list_.endRefresh();
-            changeSelectAllButtonState();
-            setControlsEnabled();
-        });
+    scanGroups(group, group + 1, [this] {
+        list_.endRefresh();
+        changeSelectAllButtonState();
+        setControlsEnabled();
+    });
 }
 
 void UninstallViewController::segmentClickAction(int group) {

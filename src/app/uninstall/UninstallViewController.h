@@ -57,6 +57,9 @@ class UninstallViewController final : public QObject, public ViewDelegate, priva
   private:
     void buildView();
     void startScan();
+    // Scans the groups first .. end-1 on the scan job, each item delivered as it is found; onEnd on the main
+    // thread when the job ends.
+    void scanGroups(int first, int end, dispatch::Task onEnd);
     void scanDelivered(int group, AMAppItemRef item);
     void changeSelectAllButtonState();
     void placeHeaderBox();
