@@ -99,18 +99,19 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         finish(bucket, state);
     };
 
+    ListedOpener opener(files_);
     std::vector<platform::UniqueFd> fds(count);
     std::vector<content::Head> heads(count);
     std::vector<uint8_t> headOk(count, 0);
-    std::vector<std::string> paths(count);
+    // Paths are only put together for whoever watches the reads.
+    auto pathOf = [&](size_t at) { return files_.path(member(at)); };
     auto readHead = [&](size_t at) {
-        if (observer_) observer_->onHeadRead(paths[at]);
+        if (observer_) observer_->onHeadRead(pathOf(at));
         headOk[at] = content::readHead(fds[at].get(), buffer, heads[at], gate_.get());
     };
     std::vector<uint32_t> order = headOrder(first, count);
     for (uint32_t at : order) {
-        paths[at] = files_.path(member(at));
-        fds[at] = content::open(paths[at], "open file:%s failed", observer_, &heads[at].length);
+        fds[at] = opener.open(member(at), "open file:%s failed", observer_, &heads[at].length);
         if (fds[at] && keepOpen && !gate_) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
             readHead(at);
@@ -143,12 +144,13 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         whole[at] = 2;
         if (!headOk[at]) return false;
         if (!fds[at] && !heads[at].wholeFile) {
-            fds[at] = content::open(paths[at], "open file :%s failed", observer_, &heads[at].length);
+            fds[at] = opener.open(member(at), "open file :%s failed", observer_, &heads[at].length);
             if (!fds[at]) return false;
         }
-        if (observer_) observer_->onWholeRead(paths[at]);
+        auto reopen = [&] { return opener.open(member(at), "open file :%s failed", observer_); };
+        if (observer_) observer_->onWholeRead(pathOf(at));
         uint64_t crc = 0;
-        const bool read = content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get());
+        const bool read = content::readRest(fds[at], reopen, buffer, heads[at], crc, gate_.get());
         // Read whole, the file is done with: a bucket of thousands must not hold thousands open.
         fds[at].reset();
         if (!read) return false;

@@ -22,6 +22,7 @@
 
 #include "core/duplicates/Algorithm.h"
 #include "core/duplicates/ListedFiles.h"
+#include "core/duplicates/ListedOpener.h"
 
 namespace mm {
 
