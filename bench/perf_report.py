@@ -38,6 +38,8 @@ def verdict(value, target):
 
 
 def peer_cell(row, peer):
+    if peer in row.get("once", []):
+        return f"{seconds(row['medians'][peer])} (1 run)"
     if peer in row["medians"]:
         return seconds(row["medians"][peer])
     if peer in row.get("single", {}):
@@ -129,7 +131,8 @@ def section(results):
         "under `/usr/bin/time -f %M`: its groups are compared with after's and its peak memory is taken from "
         "that run. A peer whose checking run took over 3× the fastest peer's (and over 2 s) cannot be the "
         "fastest and is shown with that one run (\"checking run\"); a checking run is stopped after 20× the fastest finder so "
-        "far (at least 120 s).",
+        "far (at least 120 s). A peer whose checking run took over 10 s is timed in each row by one run of its own "
+        "right after the hyperfine runs of before and after (\"1 run\"), not in the same hyperfine run.",
         "",
         f"- Command: `{results['command']}` ({results.get('seconds', 0) / 60:.0f} min)",
     ]
