@@ -342,6 +342,9 @@ void ListingWalk::takeListing(ListedFiles& files, std::vector<ListedBundle>& bun
     fileOrder.reserve(files_.size());
     flatten(fileOrder, bundleOrder, nullptr);
     if (anyLink_) keepOnePerIdentity(fileOrder, bundleOrder);
+    // The places are done with: let them go before the records are reordered.
+    placed_ = {};
+    arranged_ = {};
     files_.select(std::move(fileOrder));
     files = std::move(files_);
     for (uint32_t index : bundleOrder) bundles.push_back(std::move(bundles_[index].listed));
