@@ -12,12 +12,12 @@
 // (folderDone) when its listing has been visited and every folder entered below it is done; then it is
 // forgotten, so a walk holds only the folders still being worked on.
 //
-// A walk that finds itself reading from the disk rather than from memory takes more threads than it was
-// asked for: each of them mostly waits for its folder or its status to come from the disk, and the more
-// requests wait at once, the sooner the disk answers them all. The visitor is still called by at most
-// `threads` of them at once, each holding a turn (WalkFolder::worker) while it calls and none while it
-// waits on the disk; and the status of a listing's entries is read in the order of their inode numbers,
-// which is roughly their order on the disk.
+// A walk that finds itself reading from the disk rather than from memory (at one folder after another, not
+// at a few the page cache gave up) takes more threads than it was asked for: each of them mostly waits for
+// its folder or its status to come from the disk, and the more requests wait at once, the sooner the disk
+// answers them all. The visitor is still called by at most `threads` of them at once, each holding a turn
+// (WalkFolder::worker) while it calls and none while it waits on the disk; and the status of a listing's
+// entries is read in the order of their inode numbers, which is roughly their order on the disk.
 #include "platform/linux/LinuxWalk.h"
 
 #include <sys/resource.h>
@@ -42,8 +42,11 @@ constexpr size_t kPartEntries = 2048;
 // Folders a walk reads on its own before it takes more threads: most walks are of small trees, which are
 // over before a thread would have started.
 constexpr size_t kFoldersAlone = 24;
-// Folders a thread lists between two looks at whether it had to wait for the disk.
+// Folders a thread lists between two looks at whether it had to wait for the disk, and the looks in a row
+// that must find it did before the walk counts as one from the disk: a tree in memory but for a few blocks
+// the page cache gave up is still walked as one in memory.
 constexpr unsigned kFoldersBetweenLooks = 16;
+constexpr unsigned kDiskLooksInARow = 3;
 
 using SharedFd = std::shared_ptr<UniqueFd>;
 
@@ -174,6 +177,7 @@ struct alignas(64) Scratch {
     unsigned lastTurn = 0;
     unsigned listedHere = 0;
     uint64_t blocksRead = 0;  // at the thread's last look
+    unsigned diskLooks = 0;   // looks in a row that found the thread had waited for the disk
 };
 
 class Walk {
@@ -257,13 +261,14 @@ class Walk {
         scratch.turn = -1;
     }
 
-    // Whether the thread had to wait for the disk since its last look; once one did, the walk takes more
-    // threads and reads status in inode order.
+    // Whether the thread had to wait for the disk since its last look; once one did at every one of
+    // several looks in a row, the walk takes more threads and reads status in inode order.
     void lookForDisk(Scratch& scratch) {
         if (onDisk_.load(std::memory_order_relaxed) || ++scratch.listedHere % kFoldersBetweenLooks != 0) return;
         const uint64_t blocks = blocksReadByThisThread();
-        if (blocks > scratch.blocksRead) onDisk_.store(true, std::memory_order_relaxed);
+        scratch.diskLooks = blocks > scratch.blocksRead ? scratch.diskLooks + 1 : 0;
         scratch.blocksRead = blocks;
+        if (scratch.diskLooks >= kDiskLooksInARow) onDisk_.store(true, std::memory_order_relaxed);
     }
 
     bool take(Work& item, bool finishedOne) {
