@@ -5,8 +5,9 @@
 // Parts of listings are taken before any folder is entered, so a wide folder is not held open while the
 // walk goes deep elsewhere.
 //
-// A folder keeps its descriptor while it still has folders to enter; past the walk's budget of open
-// descriptors the least recently used one is given up, and that folder is opened again, name by name from
+// A folder keeps its descriptor while it still has folders to enter (a folder with none, most of them, is
+// never on the walk's list of descriptors); past the walk's budget of open descriptors the least recently
+// used one is given up, and that folder is opened again, name by name from
 // its nearest open ancestor and checked against what was entered, when one of its folders is entered (the
 // folders opened on the way keep their descriptors, so a deep tree is not climbed again for every one). A folder is done
 // (folderDone) when its listing has been visited and every folder entered below it is done; then it is
@@ -81,8 +82,9 @@ struct Folder {
 
     // Guarded by the walk's lock.
     SharedFd fd;
-    size_t waiting = 0;   // folders let in below it that are not opened yet
+    size_t waiting = 0;   // folders let in below it that are not taken to be entered yet
     bool listed = false;  // every part of its listing was visited
+    bool letIn = false;   // a folder below it was let in (read without the lock once its listing is visited)
     Folder* older = nullptr;  // the folders holding a descriptor, least recently used first
     Folder* newer = nullptr;
 
@@ -101,7 +103,7 @@ struct Work {
     bool throughLink = false;
     // A part of a listing to visit.
     std::shared_ptr<const Listing> listing;
-    SharedFd fd;
+    SharedFd fd;  // the folder's, or for a folder to enter its parent's when that was open as it was taken
     size_t begin = 0;
     size_t end = 0;
 
@@ -285,7 +287,22 @@ class Walk {
         item = std::move(from.back());
         from.pop_back();
         ++busy_;
+        if (!item.isPart()) item.fd = takeParentFd(*item.folder);
         return true;
+    }
+
+    // A folder below `parent` is taken to be entered: the parent's descriptor, if it still has one, which it
+    // gives up when this was the last folder it waited for. Under lock_.
+    SharedFd takeParentFd(Folder& parent) {
+        --parent.waiting;
+        if (!parent.fd) return nullptr;
+        SharedFd fd = parent.fd;
+        if (parent.listed && parent.waiting == 0) {
+            dropFd(parent);
+        } else {
+            touch(parent);
+        }
+        return fd;
     }
 
     // Wakes as many waiting threads as there are new items for (waking all for one item would have them
@@ -382,6 +399,8 @@ class Walk {
             {
                 std::lock_guard guard(lock_);
                 folder.waiting += scratch.enter.size();
+                folder.letIn = true;
+                if (!folder.fd) hold(folder, fd);
                 // The first listed is entered first.
                 for (auto it = scratch.enter.rbegin(); it != scratch.enter.rend(); ++it)
                     folders_.push_back(std::move(*it));
@@ -440,7 +459,7 @@ class Walk {
             if (!folder.complete) visitor_.readBrokenOff(in, folder.error);
             visitor_.folderListed(in);
         }
-        {
+        if (folder.letIn) {
             std::lock_guard guard(lock_);
             folder.listed = true;
             if (folder.fd && folder.waiting == 0) dropFd(folder);
@@ -454,8 +473,8 @@ class Walk {
             release(&parent, scratch);
             return;
         }
-        const std::string path = joined(parent.path, item.name);
-        SharedFd parentFd = parentDescriptor(parent);
+        std::string path = joined(parent.path, item.name);
+        SharedFd parentFd = item.fd ? std::move(item.fd) : reopened(parent);
         if (!parentFd) {
             const int error = errno;
             turn(scratch);
@@ -483,19 +502,14 @@ class Walk {
         }
         auto* folder = new Folder;
         folder->parent = &parent;
-        folder->path = path;
+        folder->path = std::move(path);
         folder->name = std::move(item.name);
         folder->throughLink = item.throughLink;
         folder->stat = *stat;
         folder->hasStatus = needStatus_ || item.throughLink;
         folder->cookie = item.cookie;
         folder->depth = parent.depth + 1;
-        SharedFd shared = std::make_shared<UniqueFd>(std::move(fd));
-        {
-            std::lock_guard guard(lock_);
-            hold(*folder, shared);
-        }
-        list(*folder, shared, scratch);
+        list(*folder, std::make_shared<UniqueFd>(std::move(fd)), scratch);
     }
 
     std::optional<NotEntered> keptOut(const Folder& parent, const Work& item, int fd, const EntryStat& stat) const {
@@ -516,23 +530,13 @@ class Walk {
         return std::nullopt;
     }
 
-    // The open descriptor of a folder one of whose subfolders is being entered (opened again when the
-    // folder gave its own up). Invalid, errno set, when it cannot be reached as it was.
-    SharedFd parentDescriptor(Folder& folder) {
+    // A folder that gave its descriptor up, one of whose subfolders is being entered, opened again name by
+    // name from its nearest open ancestor. Invalid, errno set, when it cannot be reached as it was.
+    SharedFd reopened(Folder& folder) {
         std::vector<Folder*> chain;
         SharedFd base;
         {
             std::lock_guard guard(lock_);
-            --folder.waiting;
-            if (folder.fd) {
-                SharedFd fd = folder.fd;
-                if (folder.listed && folder.waiting == 0) {
-                    dropFd(folder);
-                } else {
-                    touch(folder);
-                }
-                return fd;
-            }
             Folder* f = &folder;
             for (; !f->fd; f = f->parent) chain.push_back(f);  // the root keeps its descriptor
             base = f->fd;
@@ -600,9 +604,11 @@ class Walk {
             if (folder == root_.get()) {
                 rootDone_ = told;
             } else {
-                {
+                // Given up by now (the last of its folders was taken, or it had none), so the lock is
+                // taken only in case.
+                if (folder->fd) {
                     std::lock_guard guard(lock_);
-                    if (folder->fd) dropFd(*folder);
+                    dropFd(*folder);
                 }
                 delete folder;
             }
