@@ -5,19 +5,20 @@
 // Parts of listings are taken before any folder is entered, so a wide folder is not held open while the
 // walk goes deep elsewhere.
 //
-// A folder keeps its descriptor while it still has folders to enter; past the walk's budget of open
-// descriptors the least recently used one is given up, and that folder is opened again, name by name from
+// A folder keeps its descriptor while it still has folders to enter (a folder with none, most of them, is
+// never on the walk's list of descriptors); past the walk's budget of open descriptors the least recently
+// used one is given up, and that folder is opened again, name by name from
 // its nearest open ancestor and checked against what was entered, when one of its folders is entered (the
 // folders opened on the way keep their descriptors, so a deep tree is not climbed again for every one). A folder is done
 // (folderDone) when its listing has been visited and every folder entered below it is done; then it is
 // forgotten, so a walk holds only the folders still being worked on.
 //
-// A walk that finds itself reading from the disk rather than from memory takes more threads than it was
-// asked for: each of them mostly waits for its folder or its status to come from the disk, and the more
-// requests wait at once, the sooner the disk answers them all. The visitor is still called by at most
-// `threads` of them at once, each holding a turn (WalkFolder::worker) while it calls and none while it
-// waits on the disk; and the status of a listing's entries is read in the order of their inode numbers,
-// which is roughly their order on the disk.
+// A walk that finds itself reading from the disk rather than from memory (at one folder after another, not
+// at a few the page cache gave up) takes more threads than it was asked for: each of them mostly waits for
+// its folder or its status to come from the disk, and the more requests wait at once, the sooner the disk
+// answers them all. The visitor is still called by at most `threads` of them at once, each holding a turn
+// (WalkFolder::worker) while it calls and none while it waits on the disk; and the status of a listing's
+// entries is read in the order of their inode numbers, which is roughly their order on the disk.
 #include "platform/linux/LinuxWalk.h"
 
 #include <sys/resource.h>
@@ -42,8 +43,11 @@ constexpr size_t kPartEntries = 2048;
 // Folders a walk reads on its own before it takes more threads: most walks are of small trees, which are
 // over before a thread would have started.
 constexpr size_t kFoldersAlone = 24;
-// Folders a thread lists between two looks at whether it had to wait for the disk.
+// Folders a thread lists between two looks at whether it had to wait for the disk, and the looks in a row
+// that must find it did before the walk counts as one from the disk: a tree in memory but for a few blocks
+// the page cache gave up is still walked as one in memory.
 constexpr unsigned kFoldersBetweenLooks = 16;
+constexpr unsigned kDiskLooksInARow = 3;
 
 using SharedFd = std::shared_ptr<UniqueFd>;
 
@@ -78,8 +82,9 @@ struct Folder {
 
     // Guarded by the walk's lock.
     SharedFd fd;
-    size_t waiting = 0;   // folders let in below it that are not opened yet
+    size_t waiting = 0;   // folders let in below it that are not taken to be entered yet
     bool listed = false;  // every part of its listing was visited
+    bool letIn = false;   // a folder below it was let in (read without the lock once its listing is visited)
     Folder* older = nullptr;  // the folders holding a descriptor, least recently used first
     Folder* newer = nullptr;
 
@@ -98,7 +103,7 @@ struct Work {
     bool throughLink = false;
     // A part of a listing to visit.
     std::shared_ptr<const Listing> listing;
-    SharedFd fd;
+    SharedFd fd;  // the folder's, or for a folder to enter its parent's when that was open as it was taken
     size_t begin = 0;
     size_t end = 0;
 
@@ -174,6 +179,7 @@ struct alignas(64) Scratch {
     unsigned lastTurn = 0;
     unsigned listedHere = 0;
     uint64_t blocksRead = 0;  // at the thread's last look
+    unsigned diskLooks = 0;   // looks in a row that found the thread had waited for the disk
 };
 
 class Walk {
@@ -257,13 +263,14 @@ class Walk {
         scratch.turn = -1;
     }
 
-    // Whether the thread had to wait for the disk since its last look; once one did, the walk takes more
-    // threads and reads status in inode order.
+    // Whether the thread had to wait for the disk since its last look; once one did at every one of
+    // several looks in a row, the walk takes more threads and reads status in inode order.
     void lookForDisk(Scratch& scratch) {
         if (onDisk_.load(std::memory_order_relaxed) || ++scratch.listedHere % kFoldersBetweenLooks != 0) return;
         const uint64_t blocks = blocksReadByThisThread();
-        if (blocks > scratch.blocksRead) onDisk_.store(true, std::memory_order_relaxed);
+        scratch.diskLooks = blocks > scratch.blocksRead ? scratch.diskLooks + 1 : 0;
         scratch.blocksRead = blocks;
+        if (scratch.diskLooks >= kDiskLooksInARow) onDisk_.store(true, std::memory_order_relaxed);
     }
 
     bool take(Work& item, bool finishedOne) {
@@ -280,7 +287,22 @@ class Walk {
         item = std::move(from.back());
         from.pop_back();
         ++busy_;
+        if (!item.isPart()) item.fd = takeParentFd(*item.folder);
         return true;
+    }
+
+    // A folder below `parent` is taken to be entered: the parent's descriptor, if it still has one, which it
+    // gives up when this was the last folder it waited for. Under lock_.
+    SharedFd takeParentFd(Folder& parent) {
+        --parent.waiting;
+        if (!parent.fd) return nullptr;
+        SharedFd fd = parent.fd;
+        if (parent.listed && parent.waiting == 0) {
+            dropFd(parent);
+        } else {
+            touch(parent);
+        }
+        return fd;
     }
 
     // Wakes as many waiting threads as there are new items for (waking all for one item would have them
@@ -377,6 +399,8 @@ class Walk {
             {
                 std::lock_guard guard(lock_);
                 folder.waiting += scratch.enter.size();
+                folder.letIn = true;
+                if (!folder.fd) hold(folder, fd);
                 // The first listed is entered first.
                 for (auto it = scratch.enter.rbegin(); it != scratch.enter.rend(); ++it)
                     folders_.push_back(std::move(*it));
@@ -435,7 +459,7 @@ class Walk {
             if (!folder.complete) visitor_.readBrokenOff(in, folder.error);
             visitor_.folderListed(in);
         }
-        {
+        if (folder.letIn) {
             std::lock_guard guard(lock_);
             folder.listed = true;
             if (folder.fd && folder.waiting == 0) dropFd(folder);
@@ -449,8 +473,8 @@ class Walk {
             release(&parent, scratch);
             return;
         }
-        const std::string path = joined(parent.path, item.name);
-        SharedFd parentFd = parentDescriptor(parent);
+        std::string path = joined(parent.path, item.name);
+        SharedFd parentFd = item.fd ? std::move(item.fd) : reopened(parent);
         if (!parentFd) {
             const int error = errno;
             turn(scratch);
@@ -478,19 +502,14 @@ class Walk {
         }
         auto* folder = new Folder;
         folder->parent = &parent;
-        folder->path = path;
+        folder->path = std::move(path);
         folder->name = std::move(item.name);
         folder->throughLink = item.throughLink;
         folder->stat = *stat;
         folder->hasStatus = needStatus_ || item.throughLink;
         folder->cookie = item.cookie;
         folder->depth = parent.depth + 1;
-        SharedFd shared = std::make_shared<UniqueFd>(std::move(fd));
-        {
-            std::lock_guard guard(lock_);
-            hold(*folder, shared);
-        }
-        list(*folder, shared, scratch);
+        list(*folder, std::make_shared<UniqueFd>(std::move(fd)), scratch);
     }
 
     std::optional<NotEntered> keptOut(const Folder& parent, const Work& item, int fd, const EntryStat& stat) const {
@@ -511,23 +530,13 @@ class Walk {
         return std::nullopt;
     }
 
-    // The open descriptor of a folder one of whose subfolders is being entered (opened again when the
-    // folder gave its own up). Invalid, errno set, when it cannot be reached as it was.
-    SharedFd parentDescriptor(Folder& folder) {
+    // A folder that gave its descriptor up, one of whose subfolders is being entered, opened again name by
+    // name from its nearest open ancestor. Invalid, errno set, when it cannot be reached as it was.
+    SharedFd reopened(Folder& folder) {
         std::vector<Folder*> chain;
         SharedFd base;
         {
             std::lock_guard guard(lock_);
-            --folder.waiting;
-            if (folder.fd) {
-                SharedFd fd = folder.fd;
-                if (folder.listed && folder.waiting == 0) {
-                    dropFd(folder);
-                } else {
-                    touch(folder);
-                }
-                return fd;
-            }
             Folder* f = &folder;
             for (; !f->fd; f = f->parent) chain.push_back(f);  // the root keeps its descriptor
             base = f->fd;
@@ -595,9 +604,11 @@ class Walk {
             if (folder == root_.get()) {
                 rootDone_ = told;
             } else {
-                {
+                // Given up by now (the last of its folders was taken, or it had none), so the lock is
+                // taken only in case.
+                if (folder->fd) {
                     std::lock_guard guard(lock_);
-                    if (folder->fd) dropFd(*folder);
+                    dropFd(*folder);
                 }
                 delete folder;
             }
