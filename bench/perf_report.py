@@ -37,7 +37,17 @@ def verdict(value, target):
     return f"≤ {target:g}: {'met' if value <= target else 'missed'}"
 
 
+def stopped_bound(row):
+    """(names, seconds) of the peers stopped in their checking run, when no peer has a time: each took longer."""
+    stopped = {p: s for p, s in row.get("stopped", {}).items()}
+    if not stopped:
+        return None, None
+    return ", ".join(sorted(stopped)), min(stopped.values())
+
+
 def peer_cell(row, peer):
+    if peer in row.get("once", []):
+        return f"{seconds(row['medians'][peer])} (1 run)"
     if peer in row["medians"]:
         return seconds(row["medians"][peer])
     if peer in row.get("single", {}):
@@ -60,9 +70,16 @@ def time_table(rows):
         m = row["medians"]
         name, peer = fastest_peer(row)
         after_peer = m["after"] / peer if peer else None
+        peer_text = f"{seconds(peer)} ({name})" if peer else "-"
+        ratio_text = ratio(after_peer) if after_peer is not None else "-"
+        if peer is None:
+            # Every peer was stopped: the ratio is at most what the time they were given says.
+            names, bound = stopped_bound(row)
+            if bound:
+                after_peer = m["after"] / bound
+                peer_text, ratio_text = f"> {bound:.0f} ({names}, stopped)", f"< {ratio(after_peer)}"
         lines.append(f"| {work_label(row)} | {row['cores']} | {seconds(m['before'])} | **{seconds(m['after'])}** | "
-                     f"{f'{seconds(peer)} ({name})' if peer else '-'} | "
-                     f"{ratio(after_peer) if after_peer is not None else '-'} | {verdict(after_peer, row['target'])} | "
+                     f"{peer_text} | {ratio_text} | {verdict(after_peer, row['target'])} | "
                      f"{ratio(m['after'] / m['before'])} |")
     return lines
 
@@ -129,7 +146,8 @@ def section(results):
         "under `/usr/bin/time -f %M`: its groups are compared with after's and its peak memory is taken from "
         "that run. A peer whose checking run took over 3× the fastest peer's (and over 2 s) cannot be the "
         "fastest and is shown with that one run (\"checking run\"); a checking run is stopped after 20× the fastest finder so "
-        "far (at least 120 s).",
+        "far (at least 120 s). A peer whose checking run took over 10 s is timed in each row by one run of its own "
+        "right after the hyperfine runs of before and after (\"1 run\"), not in the same hyperfine run.",
         "",
         f"- Command: `{results['command']}` ({results.get('seconds', 0) / 60:.0f} min)",
     ]

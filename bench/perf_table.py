@@ -21,6 +21,7 @@ out with a note. Cold rows need the right to drop the page cache (root). Install
 `MM_WITH_PEERS=1 bash scripts/install-deps.sh`.
 """
 import argparse
+import fcntl
 import json
 import os
 import re
@@ -45,6 +46,9 @@ DROP_CACHES = "bash -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 # be the fastest: it is timed by that run alone. A checking run is stopped after CHECK_LIMIT_FACTOR times the
 # fastest finder so far (at least CHECK_LIMIT_FLOOR s).
 SLOW_FACTOR, SLOW_FLOOR = 3.0, 2.0
+# A peer whose checking run took over LONG_RUN s (and which can be the fastest) is timed by one run of its own
+# in each row, apart from before and after: at 640k files jdupes takes a minute a run.
+LONG_RUN = 10.0
 CHECK_LIMIT_FACTOR, CHECK_LIMIT_FLOOR = 20.0, 120.0
 
 
@@ -199,7 +203,7 @@ class Progress:
     def total_guess(self):
         return sum(guess for _, guess, _ in self.steps)
 
-    def run(self, after_each):
+    def run(self, after_each, lock=None):
         for index, (title, guess, action) in enumerate(self.steps):
             elapsed = time.monotonic() - self.start
             left = sum(g for _, g, _ in self.steps[index:])
@@ -207,7 +211,13 @@ class Progress:
                 left *= elapsed / self.guessed_done
             print(f"[{index + 1}/{len(self.steps)} {self.clock(elapsed)} gone, about {self.clock(left)} left] {title}",
                   file=sys.stderr, flush=True)
-            action()
+            if lock:
+                # Each step holds the lock alone: others sharing the machine benchmark between the steps.
+                with open(lock, "a") as held:
+                    fcntl.flock(held, fcntl.LOCK_EX)
+                    action()
+            else:
+                action()
             self.guessed_done += guess
             after_each()
 
@@ -376,19 +386,28 @@ class Bench:
         peer_seconds = {t: s for t, s in seconds.items() if t in self.dup_peers}
         best = min(peer_seconds.values(), default=0)
         slow = {t for t, s in peer_seconds.items() if s > SLOW_FACTOR * best and s > SLOW_FLOOR}
-        return {"timed": [t for t in ["before", "after"] + self.dup_peers if t in seconds and t not in slow],
+        long = {t for t, s in peer_seconds.items() if s > LONG_RUN and t not in slow}
+        return {"timed": [t for t in ["before", "after"] + self.dup_peers if t in seconds and t not in slow | long],
+                "once": [t for t in self.dup_peers if t in long],
                 "single": {t: seconds[t] for t in slow}, "stopped": stopped, "files": files}
 
     def time_dups(self, name, tree, state, key, count, prepare=None):
         commands = {tool: self.pin(dup_command(tool, self.cli, tree), key) for tool in state["timed"]}
         label = f"dups-{label_of(name)}-{self.cores(key)}{'-cold' if prepare else ''}"
         medians, line = hyperfine(label, commands, self.out, count, prepare)
+        once = [] if prepare else state["once"]
+        if once:
+            # The tree is warm from the runs just made: no warm-up run.
+            more, more_line = hyperfine(label + "-once", {t: self.pin(dup_command(t, self.cli, tree), key) for t in once},
+                                        self.out, (1, 0))
+            medians.update(more)
+            line += "\n" + more_line
         single = {} if prepare else state["single"]
         self.add_row({"work": "duplicates, cold" if prepare else "duplicates, warm", "tree": name,
                       "files": state["files"], "cores": self.cores(key), "medians": medians, "single": single,
                       "stopped": {} if prepare else state["stopped"],
                       "peers": [t for t in [*medians, *single] if t not in ("before", "after")],
-                      "target": 0.8 if prepare else 2.0 if name == "100" else 0.5, "runs": count[0],
+                      "target": 0.8 if prepare else 2.0 if name == "100" else 0.5, "runs": count[0], "once": once,
                       "hyperfine": line, "kind": "dups"})
 
     def check_bytes(self, tree, generate):
@@ -447,6 +466,7 @@ def main():
     parser.add_argument("--quick", action="store_true", help="small trees, one run of each command")
     parser.add_argument("--plan", action="store_true", help="print the steps and the time they may take, run none")
     parser.add_argument("--only", help="run only the steps whose title matches this regular expression")
+    parser.add_argument("--lock", help="hold an exclusive lock on this file during each step (a shared machine)")
     parser.add_argument("--data", default=os.environ.get("MM_BENCH_DATA", "/work/benchdata"),
                         help="where the trees are made and kept (default $MM_BENCH_DATA or /work/benchdata)")
     parser.add_argument("--out", help="outputs and hyperfine results (default DATA/perf-table[-quick])")
@@ -475,7 +495,7 @@ def main():
         return
     out.mkdir(parents=True, exist_ok=True)
     (out / "hyperfine.log").unlink(missing_ok=True)
-    progress.run(bench.save)
+    progress.run(bench.save, args.lock)
     bench.results["load_end"] = os.getloadavg()
     bench.results["seconds"] = time.monotonic() - progress.start
     bench.save()

@@ -48,28 +48,34 @@ ssize_t readUncached(int fd, char* buffer, size_t size, uint64_t offset, uint64_
     return static_cast<ssize_t>(total);
 }
 
-// Non-blocking only matters for what is not a regular file: opening a pipe put in a file's place would
-// otherwise wait for a writer forever. Regular files read as always.
-int openForReading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-}
-
 }  // namespace
 
 std::unique_ptr<char[]> makeBuffer() {
     return std::unique_ptr<char[]>(new char[kBufferSize]);
 }
 
-platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer, uint64_t* length) {
-    if (observer != nullptr) observer->onOpen(path);
-    platform::UniqueFd fd(openForReading(path));
+Opened openAt(int folder, const char* name, bool followLink, platform::UniqueFd& fd, uint64_t* length) {
+    // Non-blocking only matters for what is not a regular file: opening a pipe put in a file's place
+    // would otherwise wait for a writer forever. Regular files read as always.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW);
+    fd.reset(::openat(folder, name, flags));
     struct stat info;
     if (!fd || fstat(fd.get(), &info) != 0) {
-        logLine(format(failure, path.c_str()));
-        return {};
+        fd.reset();
+        return Opened::Failed;
     }
-    if (!S_ISREG(info.st_mode)) return {};
+    if (!S_ISREG(info.st_mode)) {
+        fd.reset();
+        return Opened::NotAFile;
+    }
     if (length != nullptr) *length = static_cast<uint64_t>(info.st_size);
+    return Opened::File;
+}
+
+platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer, uint64_t* length) {
+    if (observer != nullptr) observer->onOpen(path);
+    platform::UniqueFd fd;
+    if (openAt(AT_FDCWD, path.c_str(), true, fd, length) == Opened::Failed) logLine(format(failure, path.c_str()));
     return fd;
 }
 
@@ -85,8 +91,8 @@ bool readHead(int fd, char* buffer, Head& head, DiskGate* gate) {
     return true;
 }
 
-bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
-              ReadObserver* observer, DiskGate* gate) {
+bool readRest(platform::UniqueFd& fd, const Reopen& reopen, char* buffer, const Head& head, uint64_t& crc,
+              DiskGate* gate) {
     if (head.wholeFile) {
         crc = head.crc;
         return true;
@@ -108,7 +114,7 @@ bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, con
         readSinceOpen += static_cast<uint64_t>(got);
         if (static_cast<size_t>(got) < kBufferSize) break;
         if (readSinceOpen > kReopenAfter) {
-            fd = open(path, "open file :%s failed", observer);
+            fd = reopen();
             if (!fd) return false;
             readSinceOpen = 0;
         }
@@ -146,7 +152,8 @@ bool algorithm::getMD5(fileAttrbItem& item) {
         return false;
     }
     uint64_t crc = 0;
-    if (!content::readRest(fd, item.filePathName, m_buffer.get(), head, crc, m_observer)) return false;
+    auto reopen = [&] { return content::open(item.filePathName, "open file :%s failed", m_observer); };
+    if (!content::readRest(fd, reopen, m_buffer.get(), head, crc)) return false;
     item.md5 = crc;
     return true;
 }

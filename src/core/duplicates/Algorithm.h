@@ -4,6 +4,7 @@
 // once and no byte is read twice.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -38,6 +39,11 @@ std::unique_ptr<char[]> makeBuffer();
 platform::UniqueFd open(const std::string& path, const char* failure, ReadObserver* observer,
                         uint64_t* length = nullptr);
 
+enum class Opened { File, Failed, NotAFile };
+// Opens `name` inside the open folder `folder` (AT_FDCWD: `name` is a path) for reading, as open() does;
+// a link in the name's place is followed only when `followLink`. Logs nothing.
+Opened openAt(int folder, const char* name, bool followLink, platform::UniqueFd& fd, uint64_t* length);
+
 // What reading the head left: its running checksum and whether the file ended within it. `length` is
 // the file's as it was opened: a read that comes up short there is taken for the end of the file
 // without asking again.
@@ -65,10 +71,12 @@ class DiskGate {
 };
 
 bool readHead(int fd, char* buffer, Head& head, DiskGate* gate = nullptr);
+// Opens the file being read again.
+using Reopen = std::function<platform::UniqueFd()>;
 // The whole-content checksum, continuing after the head. The descriptor is renewed every gigabyte
-// (`path` opens it again).
-bool readRest(platform::UniqueFd& fd, const std::string& path, char* buffer, const Head& head, uint64_t& crc,
-              ReadObserver* observer, DiskGate* gate = nullptr);
+// (by `reopen`).
+bool readRest(platform::UniqueFd& fd, const Reopen& reopen, char* buffer, const Head& head, uint64_t& crc,
+              DiskGate* gate = nullptr);
 // Tells the system that the head of the file is about to be read (it then fetches several at once).
 void adviseHead(int fd);
 

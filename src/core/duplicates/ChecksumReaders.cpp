@@ -18,6 +18,8 @@ constexpr size_t kOpenAtOnce = 64;
 constexpr uint64_t kLargeFile = 1024 * 1024;
 // Readers waiting on a disk that seeks at once: one streams while the other's data is being summed.
 constexpr unsigned kSeekingStreams = 2;
+// Elsewhere the gate only counts the reads that go to the disk: it has room for every reader.
+constexpr unsigned kAnyStreams = 64;
 
 }  // namespace
 
@@ -41,7 +43,8 @@ ChecksumReaders::ChecksumReaders(ListedFiles& files, std::vector<uint32_t> membe
       groups_(starts_.empty() ? 0 : starts_.size() - 1),
       cursor_(groups_.size(), 0),
       ownBuffer_(content::makeBuffer()),
-      gate_(seekingDisk ? std::make_unique<content::DiskGate>(kSeekingStreams) : nullptr) {
+      seeking_(seekingDisk),
+      gate_(std::make_unique<content::DiskGate>(seekingDisk ? kSeekingStreams : kAnyStreams)) {
     const size_t buckets = groups_.size();
     state_ = std::make_unique<std::atomic<uint8_t>[]>(buckets);
     for (size_t b = 0; b < buckets; ++b) state_[b].store(kIdle, std::memory_order_relaxed);
@@ -93,25 +96,29 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     const size_t count = starts_[bucket + 1] - first;
     auto member = [&](size_t at) { return members_[first + at]; };
     const bool keepOpen = count <= kOpenAtOnce;
-    const uint64_t diskReadsBefore = gate_ ? gate_->entries() : 0;
+    const uint64_t diskReadsBefore = gate_->entries();
+    // Announcing heads (and on a disk that seeks, ordering them along it) only pays while the files come
+    // from the disk; in memory it is a call per file for nothing.
+    const bool fromDisk = diskRead_.load(std::memory_order_relaxed);
     auto end = [&](State state) {
-        if (gate_) diskRead_.store(gate_->entries() != diskReadsBefore, std::memory_order_relaxed);
+        diskRead_.store(gate_->entries() != diskReadsBefore, std::memory_order_relaxed);
         finish(bucket, state);
     };
 
+    ListedOpener opener(files_);
     std::vector<platform::UniqueFd> fds(count);
     std::vector<content::Head> heads(count);
     std::vector<uint8_t> headOk(count, 0);
-    std::vector<std::string> paths(count);
+    // Paths are only put together for whoever watches the reads.
+    auto pathOf = [&](size_t at) { return files_.path(member(at)); };
     auto readHead = [&](size_t at) {
-        if (observer_) observer_->onHeadRead(paths[at]);
+        if (observer_) observer_->onHeadRead(pathOf(at));
         headOk[at] = content::readHead(fds[at].get(), buffer, heads[at], gate_.get());
     };
     std::vector<uint32_t> order = headOrder(first, count);
     for (uint32_t at : order) {
-        paths[at] = files_.path(member(at));
-        fds[at] = content::open(paths[at], "open file:%s failed", observer_, &heads[at].length);
-        if (fds[at] && keepOpen && !gate_) content::adviseHead(fds[at].get());
+        fds[at] = opener.open(member(at), "open file:%s failed", observer_, &heads[at].length);
+        if (fds[at] && keepOpen && !seeking_ && fromDisk) content::adviseHead(fds[at].get());
         if (!keepOpen && fds[at]) {
             readHead(at);
             fds[at].reset();
@@ -119,7 +126,7 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
     }
     if (keepOpen) {
         // On a disk that seeks, the heads are asked for and read in the order of the device.
-        if (gate_ && diskRead_.load(std::memory_order_relaxed)) {
+        if (seeking_ && fromDisk) {
             alongTheDisk(order, fds);
             for (uint32_t at : order) {
                 if (fds[at]) content::adviseHead(fds[at].get());
@@ -143,12 +150,13 @@ void ChecksumReaders::readBucket(uint32_t bucket, char* buffer) {
         whole[at] = 2;
         if (!headOk[at]) return false;
         if (!fds[at] && !heads[at].wholeFile) {
-            fds[at] = content::open(paths[at], "open file :%s failed", observer_, &heads[at].length);
+            fds[at] = opener.open(member(at), "open file :%s failed", observer_, &heads[at].length);
             if (!fds[at]) return false;
         }
-        if (observer_) observer_->onWholeRead(paths[at]);
+        auto reopen = [&] { return opener.open(member(at), "open file :%s failed", observer_); };
+        if (observer_) observer_->onWholeRead(pathOf(at));
         uint64_t crc = 0;
-        const bool read = content::readRest(fds[at], paths[at], buffer, heads[at], crc, observer_, gate_.get());
+        const bool read = content::readRest(fds[at], reopen, buffer, heads[at], crc, gate_.get());
         // Read whole, the file is done with: a bucket of thousands must not hold thousands open.
         fds[at].reset();
         if (!read) return false;

@@ -11,7 +11,8 @@
 // numbers, which is roughly their order on the disk, so a cold disk is not sought back and forth. Within
 // a bucket the heads are read in inode order too; on a disk that seeks in the order of the files' data on
 // the device where the file system tells it (while the disk is being read: once a bucket was found in
-// memory whole, asking costs more than it saves), and at most two readers wait on the disk at once.
+// memory whole, asking costs more than it saves), and at most two readers wait on the disk at once. Heads
+// are announced to the system before they are read only while the buckets come from the disk.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,7 @@
 
 #include "core/duplicates/Algorithm.h"
 #include "core/duplicates/ListedFiles.h"
+#include "core/duplicates/ListedOpener.h"
 
 namespace mm {
 
@@ -66,7 +68,8 @@ class ChecksumReaders {
     std::vector<uint32_t> priority_;
     std::atomic<size_t> nextInPriority_{0};
     std::unique_ptr<char[]> ownBuffer_;
-    std::unique_ptr<content::DiskGate> gate_;  // only on a disk that seeks
+    bool seeking_;
+    std::unique_ptr<content::DiskGate> gate_;  // streams held back only on a disk that seeks
     std::atomic<bool> diskRead_{true};          // the last bucket read went to the disk
 
     std::mutex lock_;

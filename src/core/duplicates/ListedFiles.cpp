@@ -33,14 +33,19 @@ std::string_view ListedFiles::name(size_t index) const {
 }
 
 std::string ListedFiles::path(size_t index) const {
+    std::string out;
+    pathInto(index, out);
+    return out;
+}
+
+void ListedFiles::pathInto(size_t index, std::string& out) const {
     const std::string_view folder = folderPath(records_[index].folder);
     const std::string_view file = name(index);
-    std::string out;
+    out.clear();
     out.reserve(folder.size() + 1 + file.size());
     out.append(folder);
     if (out.empty() || out.back() != '/') out.push_back('/');
     out.append(file);
-    return out;
 }
 
 std::chrono::system_clock::time_point ListedFiles::modified(size_t index) const {

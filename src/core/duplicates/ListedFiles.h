@@ -39,6 +39,8 @@ class ListedFiles {
     std::string_view folderPath(uint32_t folder) const;
     std::string_view name(size_t index) const;
     std::string path(size_t index) const;
+    // The same into `out`, whose storage is reused.
+    void pathInto(size_t index, std::string& out) const;
     std::chrono::system_clock::time_point modified(size_t index) const;
     // The record as the rest of the system knows it.
     fileAttrbItem item(size_t index) const;

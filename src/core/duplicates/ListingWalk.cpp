@@ -1,7 +1,9 @@
 #include "core/duplicates/ListingWalk.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/common/Log.h"
@@ -11,6 +13,10 @@ namespace mm {
 namespace {
 
 using platform::EntryKind;
+
+// Folders with more entries than this may be visited in parts, in any order: the walker shares out
+// folders of thousands of entries among its threads.
+constexpr size_t kWide = 256;
 
 int64_t nanosOf(const platform::EntryStat& stat) {
     return stat.modified * 1'000'000'000 + stat.modifiedNanos;
@@ -37,6 +43,7 @@ bool ListingWalk::hiddenName(std::string_view name) const {
 bool ListingWalk::run(const std::string& root, bool top, std::stop_token stop) {
     top_ = top;
     platform::WalkPolicy policy;  // links below the root not followed; the root itself is
+    policy.threads = 0;           // one per processor
     Node start;
     start.depth = top ? 0 : 1;
     nodes_.push_back(start);
@@ -52,12 +59,32 @@ bool ListingWalk::run(const std::string& root, bool top, std::stop_token stop) {
     for (size_t at = 0; at < pending_.size() && !stop.stop_requested(); ++at) {
         platform::directoryReader().walk(pending_[at].path, policy, *this, stop, pending_[at].cookie);
     }
+    arrange();
     return true;
 }
 
-platform::Descend ListingWalk::addFolder(uint32_t parent, const std::string& path, std::string_view name,
+uint32_t ListingWalk::placeOf(uint32_t nodeIndex, const platform::WalkFolder& folder, std::string_view name) {
+    const uint32_t arrival = nodes_[nodeIndex].arrivals++;
+    if (folder.entries <= kWide) return arrival;
+    nodes_[nodeIndex].wide = true;
+    auto [found, fresh] = wide_.try_emplace(nodeIndex);
+    WidePlaces& wide = found->second;
+    if (fresh) {
+        // The walker is done reading the folder when it visits: read it again from its start.
+        if (::lseek(folder.fd, 0, SEEK_SET) == 0) platform::directoryReader().readFolder(folder.fd, wide.listing);
+        for (size_t at = 0; at < wide.listing.entries.size(); ++at)
+            wide.places.emplace(wide.listing.name(wide.listing.entries[at]), static_cast<uint32_t>(at));
+    }
+    // What is not in the listing read again (the folder changed meanwhile) goes after what is.
+    const auto place = wide.places.find(name);
+    return place != wide.places.end() ? place->second : static_cast<uint32_t>(wide.listing.entries.size()) + arrival;
+}
+
+platform::Descend ListingWalk::addFolder(uint32_t parent, const platform::WalkFolder& folder,
+                                         const std::string& path, std::string_view name,
                                          const platform::EntryStat& stat, bool throughLink) {
     const unsigned depth = nodes_[parent].depth + 1;
+    const uint32_t place = placeOf(parent, folder, name);
     if (mode_ == Mode::Listing && getFileList::IsAppDirectory(std::string(name))) {
         Bundle bundle;
         bundle.listed = {path, throughLink};
@@ -66,7 +93,7 @@ platform::Descend ListingWalk::addFolder(uint32_t parent, const std::string& pat
         bundle.countsItself = depth >= 2;
         bundles_.push_back(std::move(bundle));
         const auto ref = static_cast<uint32_t>(bundles_.size() - 1);
-        nodes_[parent].items.push_back({nodes_[parent].fileCount, ref, true});
+        nodes_[parent].items.push_back({place, ref, true});
         return {true, bundleCookie(ref)};
     }
     Node child;
@@ -75,22 +102,22 @@ platform::Descend ListingWalk::addFolder(uint32_t parent, const std::string& pat
     if (mode_ == Mode::Raw) child.rawPath = path;
     nodes_.push_back(std::move(child));
     const auto ref = static_cast<uint32_t>(nodes_.size() - 1);
-    nodes_[parent].items.push_back({nodes_[parent].fileCount, ref, false});
+    nodes_[parent].items.push_back({place, ref, false});
     return {true, nodeCookie(ref)};
 }
 
 void ListingWalk::addFile(uint32_t nodeIndex, const platform::WalkFolder& folder, std::string_view name,
                           const platform::EntryStat& own, const platform::EntryStat& content,
                           bool throughLink) {
+    const uint32_t place = placeOf(nodeIndex, folder, name);
     Node& node = nodes_[nodeIndex];
     if (node.folder == UINT32_MAX) {
         node.folder = files_.addFolder(folder.path);
-        node.firstFile = static_cast<uint32_t>(files_.size());
         node.device = folder.stat.device;
     }
     const uint32_t record = files_.add(node.folder, name, own.size, nanosOf(own), content.inode, throughLink);
+    placed_.push_back({nodeIndex, place});
     if (content.device != node.device) linkedFiles_.push_back({record, content.device});
-    ++node.fileCount;
 }
 
 void ListingWalk::visitFirstLevelLink(Node& node, const platform::WalkFolder& folder,
@@ -110,7 +137,7 @@ void ListingWalk::visitFirstLevelLink(Node& node, const platform::WalkFolder& fo
         }
         anyLink_ = true;
         const std::string path = entry.path(folder);
-        const platform::Descend into = addFolder(nodeIndex, path, entry.name, *target, true);
+        const platform::Descend into = addFolder(nodeIndex, folder, path, entry.name, *target, true);
         pending_.push_back({path, into.cookie});
         return;
     }
@@ -132,6 +159,7 @@ platform::Descend ListingWalk::visitInBundle(Bundle& bundle, const platform::Wal
 }
 
 platform::Descend ListingWalk::visit(const platform::WalkFolder& folder, const platform::WalkEntry& entry) {
+    std::lock_guard guard(lock_);
     const auto cookie = reinterpret_cast<uintptr_t>(folder.cookie);
     if ((cookie & 3) == 2) return visitInBundle(bundles_[cookie >> 2], folder, entry);
     const auto nodeIndex = static_cast<uint32_t>(cookie >> 2);
@@ -151,7 +179,7 @@ platform::Descend ListingWalk::visit(const platform::WalkFolder& folder, const p
                     return {};
                 }
             }
-            return addFolder(nodeIndex, entry.path(folder), entry.name, entry.stat, node.throughLink);
+            return addFolder(nodeIndex, folder, entry.path(folder), entry.name, entry.stat, node.throughLink);
         case EntryKind::File:
             if (mode_ == Mode::Raw || entry.stat.size > limit_) {
                 if (mode_ == Mode::Listing && debugLogging()) {
@@ -169,8 +197,10 @@ platform::Descend ListingWalk::visit(const platform::WalkFolder& folder, const p
 }
 
 void ListingWalk::folderListed(const platform::WalkFolder& folder) {
+    std::lock_guard guard(lock_);
     const auto cookie = reinterpret_cast<uintptr_t>(folder.cookie);
     const bool isBundle = (cookie & 3) == 2;
+    if (!isBundle) wide_.erase(static_cast<uint32_t>(cookie >> 2));
     if (isBundle || nodes_[cookie >> 2].depth > 0) owner_.setM_CurrentPath(folder.path);
     if (!isBundle) return;
     Bundle& bundle = bundles_[cookie >> 2];
@@ -182,6 +212,7 @@ void ListingWalk::folderListed(const platform::WalkFolder& folder) {
 }
 
 void ListingWalk::unreadable(const std::string& path, int error, void* cookie) {
+    std::lock_guard guard(lock_);
     logDebug(format("get contents Of Directory At Path failed%s", path.c_str()));  // the caller reports it
     {
         std::lock_guard guard(owner_.m_lock);
@@ -192,8 +223,33 @@ void ListingWalk::unreadable(const std::string& path, int error, void* cookie) {
 }
 
 void ListingWalk::notEntered(const std::string&, platform::NotEntered, void* cookie) {
+    std::lock_guard guard(lock_);
     const auto value = reinterpret_cast<uintptr_t>(cookie);
     if ((value & 3) == 1) nodes_[value >> 2].dropped = true;
+}
+
+void ListingWalk::arrange() {
+    // A counting sort by folder keeps each folder's records in the order they arrived.
+    for (const Placed& placed : placed_) ++nodes_[placed.node].fileCount;
+    uint32_t next = 0;
+    for (Node& node : nodes_) {
+        node.firstFile = next;
+        next += node.fileCount;
+        node.fileCount = 0;
+    }
+    arranged_.resize(placed_.size());
+    for (uint32_t record = 0; record < placed_.size(); ++record) {
+        Node& node = nodes_[placed_[record].node];
+        arranged_[node.firstFile + node.fileCount++] = record;
+    }
+    auto byPlace = [](const auto& a, const auto& b) { return a.place < b.place; };
+    for (Node& node : nodes_) {
+        if (!node.wide) continue;
+        const auto first = arranged_.begin() + node.firstFile;
+        std::stable_sort(first, first + node.fileCount,
+                         [&](uint32_t a, uint32_t b) { return placed_[a].place < placed_[b].place; });
+        std::stable_sort(node.items.begin(), node.items.end(), byPlace);
+    }
 }
 
 void ListingWalk::flatten(std::vector<uint32_t>& files, std::vector<uint32_t>& bundles,
@@ -203,10 +259,13 @@ void ListingWalk::flatten(std::vector<uint32_t>& files, std::vector<uint32_t>& b
         size_t item = 0;
         uint32_t done = 0;  // files of the node emitted
     };
-    auto emitFiles = [&](const Node& node, uint32_t from, uint32_t to) {
-        for (uint32_t at = from; at < to; ++at) {
-            files.push_back(node.firstFile + at);
-            if (raw) raw->push_back(files_.path(node.firstFile + at));
+    // The files of the node from `frame.done` on that stand before `place`.
+    auto emitFiles = [&](Frame& frame, const Node& node, uint32_t place) {
+        for (; frame.done < node.fileCount; ++frame.done) {
+            const uint32_t record = arranged_[node.firstFile + frame.done];
+            if (placed_[record].place >= place) break;
+            files.push_back(record);
+            if (raw) raw->push_back(files_.path(record));
         }
     };
     std::vector<Frame> stack{{0}};
@@ -214,15 +273,14 @@ void ListingWalk::flatten(std::vector<uint32_t>& files, std::vector<uint32_t>& b
         Frame& frame = stack.back();
         const Node& node = nodes_[frame.node];
         if (frame.item == node.items.size()) {
-            emitFiles(node, frame.done, node.fileCount);
+            emitFiles(frame, node, UINT32_MAX);
             // A sub-folder below the first level stands after its contents.
             if (raw && node.depth >= 2) raw->push_back(node.rawPath);
             stack.pop_back();
             continue;
         }
         const Item item = node.items[frame.item++];
-        emitFiles(node, frame.done, item.filesBefore);
-        frame.done = item.filesBefore;
+        emitFiles(frame, node, item.place);
         if (item.isBundle) {
             if (bundles_[item.ref].qualified) bundles.push_back(item.ref);
         } else if (!nodes_[item.ref].dropped) {
@@ -236,9 +294,7 @@ void ListingWalk::keepOnePerIdentity(std::vector<uint32_t>& files, std::vector<u
     // path not through such a link stays (two entries of one file, hard links, are two copies); a path
     // through a link stays only when no other path reached it, and only the first one.
     std::vector<uint64_t> deviceOf(files_.size(), 0);
-    for (const Node& node : nodes_) {
-        for (uint32_t at = 0; at < node.fileCount; ++at) deviceOf[node.firstFile + at] = node.device;
-    }
+    for (uint32_t record = 0; record < placed_.size(); ++record) deviceOf[record] = nodes_[placed_[record].node].device;
     for (const LinkedFile& linked : linkedFiles_) deviceOf[linked.record] = linked.device;
     auto filter = [](std::vector<uint32_t>& order, auto identityOf, auto throughLink) {
         struct Seen {
@@ -286,6 +342,9 @@ void ListingWalk::takeListing(ListedFiles& files, std::vector<ListedBundle>& bun
     fileOrder.reserve(files_.size());
     flatten(fileOrder, bundleOrder, nullptr);
     if (anyLink_) keepOnePerIdentity(fileOrder, bundleOrder);
+    // The places are done with: let them go before the records are reordered.
+    placed_ = {};
+    arranged_ = {};
     files_.select(std::move(fileOrder));
     files = std::move(files_);
     for (uint32_t index : bundleOrder) bundles.push_back(std::move(bundles_[index].listed));

@@ -1,11 +1,19 @@
 #pragma once
 // The walk behind the duplicate listing. The directory walker reads a folder's entries before it goes into
-// its sub-folders; this remembers where each sub-folder stood among the entries, so that the files can be
-// put in depth-first order afterwards, and follows the links of the first level by walking each of them
-// as a root of its own.
+// its sub-folders; this remembers where each file and sub-folder stood among the folder's entries, so that
+// the files can be put in depth-first order afterwards, and follows the links of the first level by
+// walking each of them as a root of its own.
+//
+// The walk runs on several threads (the status of entries is read on all of them; the visits take turns
+// on one lock), so the files of different folders arrive mixed; each keeps its folder and its place. A
+// folder's entries arrive in the order of its listing, except in a folder wide enough for the walker to
+// share its entries out in parts: there the place is taken from the folder's listing, read once more.
 #include <cstdint>
+#include <mutex>
 #include <stop_token>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/duplicates/GetFileList.h"
@@ -36,14 +44,16 @@ class ListingWalk : public platform::WalkVisitor {
 
   private:
     struct Item {
-        uint32_t filesBefore;  // files of the folder listed before this entry
-        uint32_t ref;          // a node, or a bundle
+        uint32_t place;  // among the entries of its folder
+        uint32_t ref;    // a node, or a bundle
         bool isBundle;
     };
     struct Node {
         uint32_t folder = UINT32_MAX;  // in files_, once the folder has a file
-        uint32_t firstFile = 0;
+        uint32_t firstFile = 0;        // in arranged_, once arranged
         uint32_t fileCount = 0;
+        uint32_t arrivals = 0;  // files and sub-folders kept so far
+        bool wide = false;      // places taken from its listing
         uint64_t device = 0;
         unsigned depth = 0;  // 0: the starting folder
         bool throughLink = false;
@@ -67,6 +77,15 @@ class ListingWalk : public platform::WalkVisitor {
         uint32_t record;
         uint64_t device;
     };
+    struct Placed {
+        uint32_t node;
+        uint32_t place;
+    };
+    // The listing of a wide folder, by name.
+    struct WidePlaces {
+        platform::Listing listing;
+        std::unordered_map<std::string_view, uint32_t> places;
+    };
 
     static void* nodeCookie(uint32_t node) { return reinterpret_cast<void*>(uintptr_t(node) << 2 | 1); }
     static void* bundleCookie(uint32_t bundle) { return reinterpret_cast<void*>(uintptr_t(bundle) << 2 | 2); }
@@ -74,8 +93,13 @@ class ListingWalk : public platform::WalkVisitor {
     platform::Descend visitInBundle(Bundle& bundle, const platform::WalkFolder& folder,
                                     const platform::WalkEntry& entry);
     void visitFirstLevelLink(Node& node, const platform::WalkFolder& folder, const platform::WalkEntry& entry);
-    platform::Descend addFolder(uint32_t parent, const std::string& path, std::string_view name,
-                                const platform::EntryStat& stat, bool throughLink);
+    platform::Descend addFolder(uint32_t parent, const platform::WalkFolder& folder, const std::string& path,
+                                std::string_view name, const platform::EntryStat& stat, bool throughLink);
+    // The place of the entry `name` among those of the folder, the node `node`.
+    uint32_t placeOf(uint32_t node, const platform::WalkFolder& folder, std::string_view name);
+    // Groups the records by folder, each folder's in the order of its entries (arranged_), and puts its
+    // sub-folders in that order too.
+    void arrange();
     void addFile(uint32_t node, const platform::WalkFolder& folder, std::string_view name,
                  const platform::EntryStat& own, const platform::EntryStat& content, bool throughLink);
     bool hiddenName(std::string_view name) const;
@@ -87,7 +111,11 @@ class ListingWalk : public platform::WalkVisitor {
     Mode mode_;
     uint64_t limit_;
     bool top_ = false;
+    std::mutex lock_;  // the walk's threads visit in turns
     ListedFiles files_;
+    std::vector<Placed> placed_;  // per record
+    std::vector<uint32_t> arranged_;
+    std::unordered_map<uint32_t, WidePlaces> wide_;  // of the wide folders being visited
     std::vector<Node> nodes_;
     std::vector<Bundle> bundles_;
     std::vector<PendingLink> pending_;

@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 
 #include <fstream>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 
@@ -47,6 +48,16 @@ class LinuxBlockDevices final : public BlockDevices {
     std::optional<bool> readRotational(uint64_t device) const {
         const std::string base = environment().systemPath("/sys/dev/block/") + std::to_string(device >> 32) + ":" +
                                  std::to_string(device & 0xffffffffu);
+        // A paravirtual disk does not know what stores it and says it turns: the one measured here read a
+        // tree 3.5 times faster with 16 readers than with one, which no turning disk does.
+        for (const char* bus : {"/device/modalias", "/../device/modalias"}) {
+            std::ifstream in(base + bus);
+            std::string alias;
+            if (in >> alias) {
+                if (alias.starts_with("virtio:") || alias.starts_with("xen:")) return std::nullopt;
+                break;
+            }
+        }
         for (const char* queue : {"/queue/rotational", "/../queue/rotational"}) {
             std::ifstream in(base + queue);
             int value = -1;

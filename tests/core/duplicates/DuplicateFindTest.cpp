@@ -205,6 +205,36 @@ TEST(DuplicateFind, LinkToAPipeDoesNotHangTheSearch) {
     EXPECT_EQ(search.get(), 0u);
 }
 
+// Puts a link to `target` in the place of `swapped` just before the search opens it.
+class SwapForLinkOnOpen : public test::CountingObserver {
+  public:
+    SwapForLinkOnOpen(std::string swapped, std::string target)
+        : swapped_(std::move(swapped)), target_(std::move(target)) {}
+    void onOpen(const std::string& path) override {
+        CountingObserver::onOpen(path);
+        if (path != swapped_ || done_.exchange(true)) return;
+        const std::string aside = swapped_ + ".link";
+        EXPECT_EQ(symlink(target_.c_str(), aside.c_str()), 0);
+        EXPECT_EQ(rename(aside.c_str(), swapped_.c_str()), 0);
+    }
+
+  private:
+    std::string swapped_;
+    std::string target_;
+    std::atomic<bool> done_{false};
+};
+
+TEST(DuplicateFind, FileSwappedForALinkBeforeItIsReadIsNotFollowed) {
+    // Below the first level a link is never followed: one put in a listed file's place after the
+    // listing is not read as the file it names.
+    test::TempTree tree;
+    const std::string swapped = tree.write("d/one", "1234");
+    const std::string other = tree.write("d/two", "abcd");
+    SwapForLinkOnOpen observer(swapped, other);
+    EXPECT_EQ(pathsOf(duplicatesIn(tree.root, &observer)), std::vector<std::string>{});
+    EXPECT_EQ(observer.opensOf(swapped), 1);
+}
+
 TEST(DuplicateFind, ParallelChecksumsGiveTheSameGroupsAndReads) {
     test::TempTree tree;
     for (int i = 0; i < 60; ++i) {

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -77,6 +78,46 @@ TEST(GetFileList, SubFolderFollowsItsContentsInRawList) {
     // The first-level folder itself is not listed; the deeper one comes after its contents.
     EXPECT_EQ(raw, (std::vector<std::string>{tree.path("top/inner/deep.txt"), tree.path("top/inner")}));
     EXPECT_EQ(lister.m_CurrentPath(), tree.path("top/inner"));
+}
+
+// The files below `folder` in walk order as the file system lists them: depth first, each folder's
+// entries in the order of its listing, a sub-folder's files where the sub-folder stands.
+void listedInOrder(const std::string& folder, std::vector<std::string>& out) {
+    DIR* dir = ::opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (entry->d_type == DT_DIR) {
+            listedInOrder(folder + "/" + name, out);
+        } else {
+            out.push_back(folder + "/" + name);
+        }
+    }
+    ::closedir(dir);
+}
+
+TEST(GetFileList, FilesKeepTheirFoldersListingOrderHoweverWide) {
+    // A folder of thousands of entries is read by several threads at once in parts; its files and
+    // sub-folders must still come in the order of its listing.
+    for (const int width : {12, 10000}) {
+        test::TempTree tree;
+        for (int at = 0; at < width; ++at) {
+            const std::string name = "wide/f" + std::to_string(at);
+            if (at % 97 == 5) {
+                tree.write(name + "/inner", "i");
+            } else {
+                tree.write(name, std::string(1 + at % 7, 'x'));
+            }
+        }
+        tree.write("other/last", "y");
+        std::vector<std::string> expected;
+        listedInOrder(tree.root, expected);
+        const Listing listing = listAt(tree.root, 0);
+        std::vector<std::string> found;
+        for (const auto& file : listing.files) found.push_back(file.filePathName);
+        EXPECT_EQ(found, expected) << width << " entries";
+    }
 }
 
 TEST(GetFileList, HiddenPathsFollowTheOption) {

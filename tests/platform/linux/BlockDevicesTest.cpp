@@ -22,11 +22,19 @@ struct BlockDevicesTest : ::testing::Test {
         tmp.write("sys/devices/sda/sda1/partition", "1\n");
         tmp.write("sys/devices/nvme0n1/queue/rotational", "0\n");
         tmp.write("sys/devices/odd/queue/rotational", "maybe\n");
+        tmp.write("sys/devices/vda/queue/rotational", "1\n");
+        tmp.write("sys/devices/vda/device/modalias", "virtio:d00000002v00001AF4\n");
+        tmp.write("sys/devices/vda/vda1/partition", "1\n");
+        tmp.write("sys/devices/sdb/queue/rotational", "1\n");
+        tmp.write("sys/devices/sdb/device/modalias", "scsi:t-0x00\n");
         std::filesystem::create_directories(tmp / "sys/dev/block");
         link("8:0", "sda");
         link("8:1", "sda/sda1");
         link("259:0", "nvme0n1");
         link("9:0", "odd");
+        link("254:0", "vda");
+        link("254:1", "vda/vda1");
+        link("8:16", "sdb");
     }
     void link(const std::string& number, const std::string& device) {
         std::filesystem::create_directory_symlink("../../devices/" + device, tmp / ("sys/dev/block/" + number));
@@ -45,6 +53,9 @@ TEST_F(BlockDevicesTest, DisksAndTheirPartitionsTellWhetherTheyTurn) {
         {8, 1, true},              // its partition, through the disk's queue
         {259, 0, false},           // a solid-state disk
         {9, 0, std::nullopt},      // a queue that says nothing sensible
+        {254, 0, std::nullopt},    // a paravirtual disk: its flag is not the storage's
+        {254, 1, std::nullopt},    // a partition of it
+        {8, 16, true},             // a disk on an ordinary bus keeps its flag
         {0, 42, std::nullopt},     // no block device at all (a memory or network file system)
     };
     for (const auto& c : cases) {
