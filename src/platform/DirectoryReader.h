@@ -100,6 +100,8 @@ struct WalkEntry {
     std::string_view name;
     const EntryStat& stat;
     bool throughLink;  // the entry is a link the policy follows; `stat` is of its target
+    uint32_t place;    // among the folder's entries, in the order the listing gave them (a wide folder's
+                       // entries may be visited out of that order, part by part)
     std::string path(const WalkFolder& in) const;
 };
 

@@ -1,7 +1,6 @@
 #include "core/duplicates/ListingWalk.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -13,10 +12,6 @@ namespace mm {
 namespace {
 
 using platform::EntryKind;
-
-// Folders with more entries than this may be visited in parts, in any order: the walker shares out
-// folders of thousands of entries among its threads.
-constexpr size_t kWide = 256;
 
 int64_t nanosOf(const platform::EntryStat& stat) {
     return stat.modified * 1'000'000'000 + stat.modifiedNanos;
@@ -63,28 +58,16 @@ bool ListingWalk::run(const std::string& root, bool top, std::stop_token stop) {
     return true;
 }
 
-uint32_t ListingWalk::placeOf(uint32_t nodeIndex, const platform::WalkFolder& folder, std::string_view name) {
-    const uint32_t arrival = nodes_[nodeIndex].arrivals++;
-    if (folder.entries <= kWide) return arrival;
-    nodes_[nodeIndex].wide = true;
-    auto [found, fresh] = wide_.try_emplace(nodeIndex);
-    WidePlaces& wide = found->second;
-    if (fresh) {
-        // The walker is done reading the folder when it visits: read it again from its start.
-        if (::lseek(folder.fd, 0, SEEK_SET) == 0) platform::directoryReader().readFolder(folder.fd, wide.listing);
-        for (size_t at = 0; at < wide.listing.entries.size(); ++at)
-            wide.places.emplace(wide.listing.name(wide.listing.entries[at]), static_cast<uint32_t>(at));
-    }
-    // What is not in the listing read again (the folder changed meanwhile) goes after what is.
-    const auto place = wide.places.find(name);
-    return place != wide.places.end() ? place->second : static_cast<uint32_t>(wide.listing.entries.size()) + arrival;
+void ListingWalk::notePlace(Node& node, uint32_t place) {
+    if (place < node.nextPlace) node.outOfOrder = true;
+    node.nextPlace = place + 1;
 }
 
-platform::Descend ListingWalk::addFolder(uint32_t parent, const platform::WalkFolder& folder,
-                                         const std::string& path, std::string_view name,
-                                         const platform::EntryStat& stat, bool throughLink) {
+platform::Descend ListingWalk::addFolder(uint32_t parent, uint32_t place, const std::string& path,
+                                         std::string_view name, const platform::EntryStat& stat,
+                                         bool throughLink) {
     const unsigned depth = nodes_[parent].depth + 1;
-    const uint32_t place = placeOf(parent, folder, name);
+    notePlace(nodes_[parent], place);
     if (mode_ == Mode::Listing && getFileList::IsAppDirectory(std::string(name))) {
         Bundle bundle;
         bundle.listed = {path, throughLink};
@@ -106,11 +89,11 @@ platform::Descend ListingWalk::addFolder(uint32_t parent, const platform::WalkFo
     return {true, nodeCookie(ref)};
 }
 
-void ListingWalk::addFile(uint32_t nodeIndex, const platform::WalkFolder& folder, std::string_view name,
-                          const platform::EntryStat& own, const platform::EntryStat& content,
+void ListingWalk::addFile(uint32_t nodeIndex, const platform::WalkFolder& folder, uint32_t place,
+                          std::string_view name, const platform::EntryStat& own, const platform::EntryStat& content,
                           bool throughLink) {
-    const uint32_t place = placeOf(nodeIndex, folder, name);
     Node& node = nodes_[nodeIndex];
+    notePlace(node, place);
     if (node.folder == UINT32_MAX) {
         node.folder = files_.addFolder(folder.path);
         node.device = folder.stat.device;
@@ -137,7 +120,7 @@ void ListingWalk::visitFirstLevelLink(Node& node, const platform::WalkFolder& fo
         }
         anyLink_ = true;
         const std::string path = entry.path(folder);
-        const platform::Descend into = addFolder(nodeIndex, folder, path, entry.name, *target, true);
+        const platform::Descend into = addFolder(nodeIndex, entry.place, path, entry.name, *target, true);
         pending_.push_back({path, into.cookie});
         return;
     }
@@ -145,7 +128,7 @@ void ListingWalk::visitFirstLevelLink(Node& node, const platform::WalkFolder& fo
     if (mode_ == Mode::Listing && target->kind != EntryKind::File) return;
     if (mode_ == Mode::Listing && entry.stat.size <= limit_) return;
     anyLink_ = true;
-    addFile(nodeIndex, folder, entry.name, entry.stat, *target, true);
+    addFile(nodeIndex, folder, entry.place, entry.name, entry.stat, *target, true);
 }
 
 platform::Descend ListingWalk::visitInBundle(Bundle& bundle, const platform::WalkFolder&,
@@ -179,19 +162,19 @@ platform::Descend ListingWalk::visit(const platform::WalkFolder& folder, const p
                     return {};
                 }
             }
-            return addFolder(nodeIndex, folder, entry.path(folder), entry.name, entry.stat, node.throughLink);
+            return addFolder(nodeIndex, entry.place, entry.path(folder), entry.name, entry.stat, node.throughLink);
         case EntryKind::File:
             if (mode_ == Mode::Raw || entry.stat.size > limit_) {
                 if (mode_ == Mode::Listing && debugLogging()) {
                     logDebug(format("file:%s filesize:%llu", entry.path(folder).c_str(),
                                     static_cast<unsigned long long>(entry.stat.size)));
                 }
-                addFile(nodeIndex, folder, entry.name, entry.stat, entry.stat, node.throughLink);
+                addFile(nodeIndex, folder, entry.place, entry.name, entry.stat, entry.stat, node.throughLink);
             }
             return {};
         default:
             // Devices, pipes and sockets have no content to compare; the raw list names them.
-            if (mode_ == Mode::Raw) addFile(nodeIndex, folder, entry.name, entry.stat, entry.stat, false);
+            if (mode_ == Mode::Raw) addFile(nodeIndex, folder, entry.place, entry.name, entry.stat, entry.stat, false);
             return {};
     }
 }
@@ -200,7 +183,6 @@ void ListingWalk::folderListed(const platform::WalkFolder& folder) {
     std::lock_guard guard(lock_);
     const auto cookie = reinterpret_cast<uintptr_t>(folder.cookie);
     const bool isBundle = (cookie & 3) == 2;
-    if (!isBundle) wide_.erase(static_cast<uint32_t>(cookie >> 2));
     if (isBundle || nodes_[cookie >> 2].depth > 0) owner_.setM_CurrentPath(folder.path);
     if (!isBundle) return;
     Bundle& bundle = bundles_[cookie >> 2];
@@ -244,7 +226,7 @@ void ListingWalk::arrange() {
     }
     auto byPlace = [](const auto& a, const auto& b) { return a.place < b.place; };
     for (Node& node : nodes_) {
-        if (!node.wide) continue;
+        if (!node.outOfOrder) continue;
         const auto first = arranged_.begin() + node.firstFile;
         std::stable_sort(first, first + node.fileCount,
                          [&](uint32_t a, uint32_t b) { return placed_[a].place < placed_[b].place; });

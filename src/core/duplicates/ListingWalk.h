@@ -5,15 +5,14 @@
 // walking each of them as a root of its own.
 //
 // The walk runs on several threads (the status of entries is read on all of them; the visits take turns
-// on one lock), so the files of different folders arrive mixed; each keeps its folder and its place. A
-// folder's entries arrive in the order of its listing, except in a folder wide enough for the walker to
-// share its entries out in parts: there the place is taken from the folder's listing, read once more.
+// on one lock), so the files of different folders arrive mixed; each keeps its folder and its place among
+// the folder's entries. A folder's entries arrive in the order of its listing, except in a folder wide
+// enough for the walker to share its entries out in parts: only such a folder's are put back in order.
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/duplicates/GetFileList.h"
@@ -52,8 +51,8 @@ class ListingWalk : public platform::WalkVisitor {
         uint32_t folder = UINT32_MAX;  // in files_, once the folder has a file
         uint32_t firstFile = 0;        // in arranged_, once arranged
         uint32_t fileCount = 0;
-        uint32_t arrivals = 0;  // files and sub-folders kept so far
-        bool wide = false;      // places taken from its listing
+        uint32_t nextPlace = 0;   // past the place of the entry kept last
+        bool outOfOrder = false;  // an entry was kept after one that stands behind it
         uint64_t device = 0;
         unsigned depth = 0;  // 0: the starting folder
         bool throughLink = false;
@@ -81,11 +80,6 @@ class ListingWalk : public platform::WalkVisitor {
         uint32_t node;
         uint32_t place;
     };
-    // The listing of a wide folder, by name.
-    struct WidePlaces {
-        platform::Listing listing;
-        std::unordered_map<std::string_view, uint32_t> places;
-    };
 
     static void* nodeCookie(uint32_t node) { return reinterpret_cast<void*>(uintptr_t(node) << 2 | 1); }
     static void* bundleCookie(uint32_t bundle) { return reinterpret_cast<void*>(uintptr_t(bundle) << 2 | 2); }
@@ -93,14 +87,14 @@ class ListingWalk : public platform::WalkVisitor {
     platform::Descend visitInBundle(Bundle& bundle, const platform::WalkFolder& folder,
                                     const platform::WalkEntry& entry);
     void visitFirstLevelLink(Node& node, const platform::WalkFolder& folder, const platform::WalkEntry& entry);
-    platform::Descend addFolder(uint32_t parent, const platform::WalkFolder& folder, const std::string& path,
-                                std::string_view name, const platform::EntryStat& stat, bool throughLink);
-    // The place of the entry `name` among those of the folder, the node `node`.
-    uint32_t placeOf(uint32_t node, const platform::WalkFolder& folder, std::string_view name);
+    platform::Descend addFolder(uint32_t parent, uint32_t place, const std::string& path, std::string_view name,
+                                const platform::EntryStat& stat, bool throughLink);
+    // An entry of the folder `node` at `place` is kept.
+    static void notePlace(Node& node, uint32_t place);
     // Groups the records by folder, each folder's in the order of its entries (arranged_), and puts its
     // sub-folders in that order too.
     void arrange();
-    void addFile(uint32_t node, const platform::WalkFolder& folder, std::string_view name,
+    void addFile(uint32_t node, const platform::WalkFolder& folder, uint32_t place, std::string_view name,
                  const platform::EntryStat& own, const platform::EntryStat& content, bool throughLink);
     bool hiddenName(std::string_view name) const;
     // The depth-first order of the records and bundles kept, one of each identity.
@@ -115,7 +109,6 @@ class ListingWalk : public platform::WalkVisitor {
     ListedFiles files_;
     std::vector<Placed> placed_;  // per record
     std::vector<uint32_t> arranged_;
-    std::unordered_map<uint32_t, WidePlaces> wide_;  // of the wide folders being visited
     std::vector<Node> nodes_;
     std::vector<Bundle> bundles_;
     std::vector<PendingLink> pending_;

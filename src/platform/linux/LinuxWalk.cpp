@@ -382,7 +382,7 @@ class Walk {
                 const auto& e = listing.entries[i];
                 const EntryStat& st = scratch.stats[i - begin];
                 const bool throughLink = scratch.linked[i - begin];
-                const Descend answer = visitor_.visit(in, WalkEntry{listing.name(e), st, throughLink});
+                const Descend answer = visitor_.visit(in, WalkEntry{listing.name(e), st, throughLink, static_cast<uint32_t>(i)});
                 if (!answer.enter || st.kind != EntryKind::Folder) continue;
                 Work child;
                 child.folder = &folder;
