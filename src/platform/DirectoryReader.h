@@ -75,7 +75,8 @@ struct WalkPolicy {
     bool statFolders = true;
     // Read the status of every folder entered (WalkFolder::stat). Off: an entered folder is only known
     // by what its listing said (a folder, its inode number); it is still on when the policy itself needs
-    // the status (links followed, one file system, kernel views kept out, folder status).
+    // the status (links followed, one file system, kernel views kept out while something is mounted below
+    // the root as the walk starts, folder status).
     bool folderStatus = true;
     // Folders visited at once; more than 1 calls the visitor from several threads, never two at a time for
     // entries of one folder (a folder of many entries is still shared out: its entries' status is read by

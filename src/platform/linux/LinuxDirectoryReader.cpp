@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/DirectoryReader.h"
+#include "platform/linux/EntryStatus.h"
 #include "platform/linux/LinuxWalk.h"
 
 namespace mm::platform {
@@ -22,6 +24,10 @@ namespace mm::platform {
 namespace {
 
 constexpr size_t kBatchBytes = 64 * 1024;
+// Where the listing goes on after a batch is the last entry's offset. Nothing can lie past the largest one,
+// which is where a file system that reads folders by the hash of their names (ext4) puts the end, so the
+// one more read that would come back empty is not made.
+constexpr int64_t kListingEnd = std::numeric_limits<int64_t>::max();
 
 struct KernelDirent {
     uint64_t ino;
@@ -30,13 +36,6 @@ struct KernelDirent {
     unsigned char type;
     char name[];
 };
-
-EntryKind kindOfMode(uint32_t mode) {
-    if (S_ISREG(mode)) return EntryKind::File;
-    if (S_ISDIR(mode)) return EntryKind::Folder;
-    if (S_ISLNK(mode)) return EntryKind::Link;
-    return EntryKind::Other;
-}
 
 EntryKind kindOfDirentType(unsigned char type) {
     switch (type) {
@@ -54,23 +53,8 @@ EntryKind kindOfDirentType(unsigned char type) {
 }
 
 std::optional<EntryStat> statxAt(int dirFd, const char* name, int flags) {
-    struct statx sx {};
-    const unsigned mask = STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID;
-    if (::statx(dirFd, name, flags | AT_NO_AUTOMOUNT, mask, &sx) != 0) return std::nullopt;
     EntryStat st;
-    st.kind = kindOfMode(sx.stx_mode);
-    st.size = st.kind == EntryKind::Folder ? 0 : sx.stx_size;
-    st.allocated = sx.stx_blocks * 512;
-    st.device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-    st.inode = sx.stx_ino;
-    st.mountId = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : 0;
-    st.mode = sx.stx_mode;
-    st.owner = sx.stx_uid;
-    st.links = sx.stx_nlink;
-    st.modified = sx.stx_mtime.tv_sec;
-    st.modifiedNanos = sx.stx_mtime.tv_nsec;
-    st.created = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : 0;
-    st.accessed = sx.stx_atime.tv_sec;
+    if (!statxAt(dirFd, name, flags, st)) return std::nullopt;
     return st;
 }
 
@@ -118,9 +102,11 @@ class LinuxDirectoryReader final : public DirectoryReader {
                 if (errno == EINTR) continue;
                 return false;
             }
+            int64_t next = 0;
             for (long at = 0; at < n;) {
                 const auto* entry = reinterpret_cast<const KernelDirent*>(batch.get() + at);
                 at += entry->reclen;
+                next = entry->off;
                 const std::string_view name(entry->name);
                 if (name == "." || name == "..") continue;
                 out.entries.push_back({static_cast<uint32_t>(out.names.size()),
@@ -129,6 +115,7 @@ class LinuxDirectoryReader final : public DirectoryReader {
                 out.names.append(name);
                 out.names.push_back('\0');
             }
+            if (next == kListingEnd) return true;
         }
     }
 

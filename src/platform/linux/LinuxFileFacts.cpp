@@ -6,11 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/FileFacts.h"
 #include "platform/UniqueFd.h"
+#include "platform/linux/MountInfo.h"
 
 namespace mm::platform {
 
@@ -30,21 +28,13 @@ std::string mountedTypeAt(const std::string& path) {
         return {};
     }
     // The kernel's own table: mount ids mean nothing in a re-rooted fixture.
-    std::ifstream table("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(table, line)) {
-        // "36 35 98:0 / /mnt rw - ext4 /dev/sda1 rw": the mount id first, the type after the " - ".
-        std::istringstream fields(line);
-        unsigned long long id = 0;
-        if (!(fields >> id) || id != sx.stx_mnt_id) continue;
-        const size_t dash = line.find(" - ");
-        if (dash == std::string::npos) return {};
-        std::istringstream rest(line.substr(dash + 3));
-        std::string type;
-        rest >> type;
-        return type;
-    }
-    return {};
+    std::string type;
+    forEachMount("/proc/self/mountinfo", [&](const MountInfoEntry& mount) {
+        if (mount.id != sx.stx_mnt_id) return true;
+        type = mount.fileSystemType;
+        return false;
+    });
+    return type;
 }
 
 class LinuxFileFacts final : public FileFacts {

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "platform/SmartSource.h"
 #include "platform/UniqueFd.h"
+#include "platform/linux/MountInfo.h"
 
 namespace mm::platform {
 
@@ -64,21 +64,18 @@ std::string firstLine(const std::string& path) {
 // "disk0" is the disk of the running system; other names are this host's disk names.
 std::string hostDiskName(const std::string& bsdName) {
     if (bsdName != "disk0") return bsdName;
-    std::ifstream mounts("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, number, root, point;
-        fields >> id >> parent >> number >> root >> point;
-        if (point != "/") continue;
+    std::string disk;
+    forEachMount("/proc/self/mountinfo", [&](const MountInfoEntry& mount) {
+        if (mount.mountPoint != "/") return true;
         char resolved[PATH_MAX];
-        if (!::realpath(("/sys/dev/block/" + number).c_str(), resolved)) return {};
+        if (!::realpath(("/sys/dev/block/" + mount.deviceNumber).c_str(), resolved)) return false;
         std::string folder = resolved;
         struct stat st {};
         if (::stat((folder + "/partition").c_str(), &st) == 0) folder = folder.substr(0, folder.rfind('/'));
-        return folder.substr(folder.rfind('/') + 1);
-    }
-    return {};
+        disk = folder.substr(folder.rfind('/') + 1);
+        return false;
+    });
+    return disk;
 }
 
 std::optional<int> hwmonTemperature(const std::string& disk) {

@@ -6,31 +6,14 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Environment.h"
 #include "platform/Volumes.h"
+#include "platform/linux/MountInfo.h"
 
 namespace mm::platform {
 
 namespace {
-
-// Mount-table fields escape blanks and a few other bytes as \ooo.
-std::string unescape(const std::string& field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string octal = field.substr(i + 1, 3);
-            if (octal.find_first_not_of("01234567") == std::string::npos) {
-                out += static_cast<char>(std::strtol(octal.c_str(), nullptr, 8));
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
 
 std::string readFirstLine(const std::string& path) {
     std::ifstream in(path);
@@ -70,24 +53,15 @@ class LinuxVolumes final : public Volumes {
     MountTable mountTable() const override {
         MountTable table;
         table.source = environment().systemPath("/proc/self/mountinfo");
-        std::ifstream in(table.source);
-        table.readable = static_cast<bool>(in);
-        std::string line;
-        while (std::getline(in, line)) {
-            // id parent major:minor root mount-point options [optional...] - type source super-options
-            std::istringstream fields(line);
-            std::string id, parent, devno, root, mountPoint, options, field;
-            fields >> id >> parent >> devno >> root >> mountPoint >> options;
-            while (fields >> field && field != "-") {
-            }
+        table.readable = forEachMount(table.source, [&](const MountInfoEntry& mount) {
             MountedVolume volume;
-            fields >> volume.fileSystemType >> volume.source;
-            volume.mountPoint = unescape(mountPoint);
-            volume.source = unescape(volume.source);
-            if (volume.mountPoint.empty()) continue;
+            volume.mountPoint = mount.mountPoint;
+            volume.fileSystemType = mount.fileSystemType;
+            volume.source = mount.source;
             addDeviceFacts(volume);
             table.volumes.push_back(std::move(volume));
-        }
+            return true;
+        });
         return table;
     }
 };

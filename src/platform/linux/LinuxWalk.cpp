@@ -19,6 +19,9 @@
 // answers them all. The visitor is still called by at most `threads` of them at once, each holding a turn
 // (WalkFolder::worker) while it calls and none while it waits on the disk; and the status of a listing's
 // entries is read in the order of their inode numbers, which is roughly their order on the disk.
+//
+// The status of an entered folder is read only where the policy needs it. Keeping kernel views out needs it
+// only where something is mounted below the root, which the mount table tells once, as the walk starts.
 #include "platform/linux/LinuxWalk.h"
 
 #include <sys/resource.h>
@@ -33,6 +36,9 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/linux/EntryStatus.h"
+#include "platform/linux/MountInfo.h"
 
 namespace mm::platform {
 
@@ -187,8 +193,6 @@ class Walk {
     Walk(const DirectoryReader& reader, const WalkPolicy& policy, WalkVisitor& visitor, std::stop_token stop,
          const WalkTuning& tuning)
         : reader_(reader), policy_(policy), visitor_(visitor), stop_(std::move(stop)),
-          needStatus_(policy.folderStatus || policy.statFolders || policy.followLinks || policy.oneFileSystem ||
-                      !policy.enterKernelViews),
           threads_(policy.threads ? policy.threads : availableProcessors()), diskThreads_(diskThreads(threads_)),
           budget_(descriptorBudget()), onDisk_(tuning.readingDisk), turns_(threads_) {}
 
@@ -206,6 +210,7 @@ class Walk {
         }
         result.rootEntered = true;
         rootIsKernelView_ = reader_.isKernelView(fd.get());
+        needStatus_ = needsFolderStatus(fd.get());
         root_ = std::make_unique<Folder>();
         root_->path = rootPath;
         root_->stat = *stat;
@@ -233,6 +238,14 @@ class Walk {
 
   private:
     bool stopped() const { return stop_.stop_requested(); }
+
+    // Whether every folder entered has its status read: when the policy asks for it, or needs it to keep
+    // the walk on one mount or out of links' loops and kernel views. A kernel view is a mount of its own,
+    // so a walk that follows no links and finds nothing mounted below its root when it starts need not look.
+    bool needsFolderStatus(int rootFd) const {
+        if (policy_.folderStatus || policy_.statFolders || policy_.followLinks || policy_.oneFileSystem) return true;
+        return !policy_.enterKernelViews && !rootIsKernelView_ && mountedBelow(rootFd);
+    }
 
     // `busy`: the thread comes from work of its own (the root's listing).
     void work(Scratch& scratch, bool busy) {
@@ -368,26 +381,36 @@ class Walk {
         visitPart(folder, *shared, 0, kPartEntries, fd, scratch);
     }
 
+    // A walk on one thread from memory reads each entry's status just before its visit. Otherwise a part's
+    // status is all read before the thread takes its turn to visit it, from the disk in inode order.
     void visitPart(Folder& folder, const Listing& listing, size_t begin, size_t end, const SharedFd& fd,
                    Scratch& scratch) {
-        statEntries(fd->get(), listing, begin, end, scratch);
+        const bool statusFirst = threads_ > 1 || onDisk_.load(std::memory_order_relaxed);
+        if (statusFirst) statEntries(fd->get(), listing, begin, end, scratch);
         scratch.enter.clear();
         const unsigned worker = turn(scratch);
         {
             std::lock_guard visiting(folder.visiting);
             const WalkFolder in{folder.path, fd->get(), folder.stat, folder.cookie, folder.depth, folder.entries,
                                 worker};
+            EntryStat own;
             for (size_t i = begin; i < end && !stopped(); ++i) {
-                if (!scratch.shown[i - begin]) continue;
                 const auto& e = listing.entries[i];
-                const EntryStat& st = scratch.stats[i - begin];
-                const bool throughLink = scratch.linked[i - begin];
-                const Descend answer = visitor_.visit(in, WalkEntry{listing.name(e), st, throughLink, static_cast<uint32_t>(i)});
-                if (!answer.enter || st.kind != EntryKind::Folder) continue;
+                const EntryStat* st = &own;
+                bool throughLink = false;
+                if (!statusFirst) {
+                    if (!statEntry(fd->get(), listing, e, own, throughLink)) continue;
+                } else {
+                    if (!scratch.shown[i - begin]) continue;
+                    st = &scratch.stats[i - begin];
+                    throughLink = scratch.linked[i - begin];
+                }
+                const Descend answer = visitor_.visit(in, WalkEntry{listing.name(e), *st, throughLink, static_cast<uint32_t>(i)});
+                if (!answer.enter || st->kind != EntryKind::Folder) continue;
                 Work child;
                 child.folder = &folder;
                 child.name = listing.name(e);
-                child.listed = st;
+                child.listed = *st;
                 child.cookie = answer.cookie;
                 child.throughLink = throughLink;
                 scratch.enter.push_back(std::move(child));
@@ -415,7 +438,7 @@ class Walk {
     void statEntries(int fd, const Listing& listing, size_t begin, size_t end, Scratch& scratch) {
         const size_t n = end - begin;
         scratch.stats.resize(n);
-        scratch.shown.assign(n, 1);
+        scratch.shown.assign(n, 0);
         scratch.linked.assign(n, 0);
         scratch.order.resize(n);
         for (size_t k = 0; k < n; ++k) scratch.order[k] = static_cast<uint32_t>(k);
@@ -426,29 +449,31 @@ class Walk {
         }
         for (size_t i = 0; i < n && !stopped(); ++i) {
             const size_t k = scratch.order[i];
-            const auto& e = listing.entries[begin + k];
-            const char* name = listing.cName(e);
-            EntryStat& st = scratch.stats[k];
-            if (policy_.statFolders || e.kind != EntryKind::Folder) {
-                auto got = reader_.statAt(fd, name, false);
-                if (!got) {
-                    scratch.shown[k] = 0;  // gone since it was listed
-                    continue;
-                }
-                st = *got;
-            } else {
-                st = EntryStat{};
-                st.kind = EntryKind::Folder;
-                st.inode = e.inode;
-            }
-            if (st.kind == EntryKind::Link && policy_.followLinks) {
-                auto target = reader_.statAt(fd, name, true);
-                if (target && target->kind == EntryKind::Folder) {
-                    st = *target;
-                    scratch.linked[k] = 1;
-                }
+            bool throughLink = false;
+            scratch.shown[k] = statEntry(fd, listing, listing.entries[begin + k], scratch.stats[k], throughLink);
+            scratch.linked[k] = throughLink;
+        }
+    }
+
+    // The status of a listed entry, of its target for a link to a folder the policy follows
+    // (`throughLink`); false when it is gone since it was listed.
+    bool statEntry(int fd, const Listing& listing, const Listing::Entry& e, EntryStat& st, bool& throughLink) const {
+        const char* name = listing.cName(e);
+        if (policy_.statFolders || e.kind != EntryKind::Folder) {
+            if (!statxAt(fd, name, AT_SYMLINK_NOFOLLOW, st)) return false;
+        } else {
+            st = EntryStat{};
+            st.kind = EntryKind::Folder;
+            st.inode = e.inode;
+        }
+        if (st.kind == EntryKind::Link && policy_.followLinks) {
+            EntryStat target;
+            if (statxAt(fd, name, 0, target) && target.kind == EntryKind::Folder) {
+                st = target;
+                throughLink = true;
             }
         }
+        return true;
     }
 
     // Every entry of the folder was visited.
@@ -520,7 +545,7 @@ class Walk {
                                       (root_->stat.mountId && stat.mountId != root_->stat.mountId)))
             return NotEntered::OtherMount;
         // A kernel view is always a mount of its own, so only a change of device needs a look.
-        if (!policy_.enterKernelViews && stat.device != parent.stat.device && !rootIsKernelView_ &&
+        if (!policy_.enterKernelViews && needStatus_ && stat.device != parent.stat.device && !rootIsKernelView_ &&
             reader_.isKernelView(fd))
             return NotEntered::KernelView;
         if (item.throughLink) {
@@ -620,7 +645,7 @@ class Walk {
     const WalkPolicy& policy_;
     WalkVisitor& visitor_;
     std::stop_token stop_;
-    const bool needStatus_;
+    bool needStatus_ = true;
     const unsigned threads_;
     const unsigned diskThreads_;
     const size_t budget_;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/removal/MountNamespace.h"
 #include "platform/DirectoryReader.h"
 #include "platform/linux/LinuxWalk.h"
 #include "support/DeepChain.h"
@@ -285,6 +286,27 @@ TEST_P(DirectoryReaderTest, KernelViewsAreNotEnteredFromElsewhere) {
     auto rWalk = walk(tmp_.path(), follow);
     auto& r = *rWalk;
     EXPECT_EQ(r.kept["/proc"], NotEntered::KernelView);
+}
+
+// A walk that reads no folder status (the policy of a size count) still keeps out a kernel view mounted
+// below its root; needs the right to mount.
+TEST_P(DirectoryReaderTest, AKernelViewMountedBelowIsKeptOutWithoutFolderStatus) {
+    tmp_.write("tree/plain/file", "1");
+    tmp_.folder("tree/deep/view");
+    const auto outcome = testing::runWithOwnMounts([&]() -> std::string {
+        if (::mount("proc", (tmp_ / "tree/deep/view").c_str(), "proc", 0, nullptr) != 0)
+            return testing::kMountRefused;
+        WalkPolicy counting;
+        counting.statFolders = false;
+        counting.folderStatus = false;
+        auto r = walk(tmp_ / "tree", counting);
+        if (r->kept["/deep/view"] != NotEntered::KernelView) return "the view was not kept out";
+        if (r->seen.count("/deep/view/self")) return "the view was walked";
+        if (!r->seen.count("/plain/file")) return "the rest was not walked";
+        return "";
+    });
+    if (!outcome) GTEST_SKIP() << "no right to mount here";
+    EXPECT_EQ(*outcome, "");
 }
 
 // A folder replaced between its listing and its entering: by another folder it is not entered (Changed),
