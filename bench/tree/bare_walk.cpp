@@ -1,6 +1,7 @@
 // The least a walk that sums file sizes must ask of the kernel, as a yardstick for tree-size on one core:
-// getdents64 in 64 KiB batches, statx of every entry that is not a folder relative to its folder's
-// descriptor (the mask tree-size asks for), openat and close per folder; depth first, one thread.
+// getdents64 in 64 KiB batches up to the batch whose last entry marks the end (ext4) or one that comes back
+// empty, statx of every entry that is not a folder relative to its folder's descriptor (the mask tree-size
+// asks for), openat and close per folder; depth first, one thread.
 //
 //     g++ -O2 -std=c++20 -o /tmp/bare_walk bench/tree/bare_walk.cpp
 //     hyperfine -N 'taskset -c 0 /tmp/bare_walk TREE' 'taskset -c 0 mac-manager-cli tree-size TREE'
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,11 @@ void walk(int fd) {
     for (;;) {
         const long n = syscall(SYS_getdents64, fd, batch, sizeof batch);
         if (n <= 0) break;
+        int64_t next = 0;
         for (long at = 0; at < n;) {
             const auto* entry = reinterpret_cast<const KernelDirent*>(batch + at);
             at += entry->reclen;
+            next = entry->off;
             if (!std::strcmp(entry->name, ".") || !std::strcmp(entry->name, "..")) continue;
             if (entry->type == DT_DIR) {
                 folders.emplace_back(entry->name);
@@ -46,6 +50,7 @@ void walk(int fd) {
                       STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID, &sx) == 0)
                 total += sx.stx_size;
         }
+        if (next == std::numeric_limits<int64_t>::max()) break;
     }
     for (const auto& name : folders) {
         const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
