@@ -63,6 +63,7 @@ bool measure(const std::string& path, uint64_t& bytes) {
     policy.followRootLink = false;  // a link given is measured as the link it is
     policy.statFolders = false;
     policy.folderStatus = false;
+    policy.entryMountsAndBirth = false;
     policy.threads = platform::directoryReader().availableProcessors();
     TreeSum sum(policy.threads);
     const auto& reader = platform::directoryReader();

@@ -78,6 +78,9 @@ struct WalkPolicy {
     // the status (links followed, one file system, kernel views kept out while something is mounted below
     // the root as the walk starts, folder status).
     bool folderStatus = true;
+    // The mount id and creation time of entries (EntryStat::mountId, ::created). Off: both are 0, and each
+    // entry's status is read with a call that costs less, where only sizes and kinds matter.
+    bool entryMountsAndBirth = true;
     // Folders visited at once; more than 1 calls the visitor from several threads, never two at a time for
     // entries of one folder (a folder of many entries is still shared out: its entries' status is read by
     // several threads, their visits are made one after the other), and WalkFolder::worker stays below it.

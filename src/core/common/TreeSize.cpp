@@ -47,6 +47,7 @@ uint64_t CommUti::sizeOfFileRef(const std::string& path) {
     policy.followRootLink = false;
     policy.statFolders = false;
     policy.folderStatus = false;
+    policy.entryMountsAndBirth = false;
     policy.enterKernelViews = true;  // measured like any folder, as du does
     policy.threads = platform::directoryReader().availableProcessors();
     TreeTotal total(policy.threads);

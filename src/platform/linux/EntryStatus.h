@@ -3,6 +3,7 @@
 // returns from the kernel through one frame less is measurably cheaper.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "platform/DirectoryReader.h"
 
@@ -35,6 +36,27 @@ inline bool statxAt(int dirFd, const char* name, int flags, EntryStat& st) {
                    .modifiedNanos = sx.stx_mtime.tv_nsec,
                    .created = (sx.stx_mask & STATX_BTIME) ? static_cast<int64_t>(sx.stx_btime.tv_sec) : 0,
                    .accessed = sx.stx_atime.tv_sec};
+    return true;
+}
+
+// The same from fstatat, a cheaper call that tells no mount id and no creation time (both 0).
+inline bool fstatAt(int dirFd, const char* name, int flags, EntryStat& st) {
+    struct stat s;
+    if (::fstatat(dirFd, name, &s, flags | AT_NO_AUTOMOUNT) != 0) return false;
+    const EntryKind kind = kindOfMode(s.st_mode);
+    st = EntryStat{.kind = kind,
+                   .size = kind == EntryKind::Folder ? 0 : static_cast<uint64_t>(s.st_size),
+                   .allocated = static_cast<uint64_t>(s.st_blocks) * 512,
+                   .device = (uint64_t(major(s.st_dev)) << 32) | minor(s.st_dev),
+                   .inode = s.st_ino,
+                   .mountId = 0,
+                   .mode = s.st_mode,
+                   .owner = s.st_uid,
+                   .links = s.st_nlink,
+                   .modified = s.st_mtim.tv_sec,
+                   .modifiedNanos = s.st_mtim.tv_nsec,
+                   .created = 0,
+                   .accessed = s.st_atim.tv_sec};
     return true;
 }
 

@@ -460,7 +460,9 @@ class Walk {
     bool statEntry(int fd, const Listing& listing, const Listing::Entry& e, EntryStat& st, bool& throughLink) const {
         const char* name = listing.cName(e);
         if (policy_.statFolders || e.kind != EntryKind::Folder) {
-            if (!statxAt(fd, name, AT_SYMLINK_NOFOLLOW, st)) return false;
+            const bool read = policy_.entryMountsAndBirth ? statxAt(fd, name, AT_SYMLINK_NOFOLLOW, st)
+                                                          : fstatAt(fd, name, AT_SYMLINK_NOFOLLOW, st);
+            if (!read) return false;
         } else {
             st = EntryStat{};
             st.kind = EntryKind::Folder;

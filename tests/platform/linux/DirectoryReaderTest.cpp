@@ -288,6 +288,45 @@ TEST_P(DirectoryReaderTest, KernelViewsAreNotEnteredFromElsewhere) {
     EXPECT_EQ(r.kept["/proc"], NotEntered::KernelView);
 }
 
+// Entries read with the cheaper call (no mount ids, no creation times) have the same status otherwise, and
+// the folders among them are still entered: what was listed and what is opened are compared.
+TEST_P(DirectoryReaderTest, EntriesWithoutMountsAndBirthHaveTheSameStatusOtherwise) {
+    tmp_.write("file", std::string(5000, 'x'));
+    tmp_.write("folder/inner", "12");
+    tmp_.link("file", "link");
+    ASSERT_EQ(::mkfifo((tmp_ / "fifo").c_str(), 0600), 0);
+    auto statuses = [&](bool mountsAndBirth) {
+        std::mutex lock;
+        std::map<std::string, EntryStat> seen;
+        WalkPolicy policy;
+        policy.entryMountsAndBirth = mountsAndBirth;
+        walk(tmp_.path(), policy, [&](const WalkFolder& folder, const WalkEntry& entry) {
+            std::lock_guard guard(lock);
+            seen[entry.path(folder).substr(tmp_.path().size())] = entry.stat;
+        });
+        return seen;
+    };
+    const auto full = statuses(true);
+    const auto cheaper = statuses(false);
+    ASSERT_EQ(full.size(), 5u);
+    ASSERT_EQ(cheaper.size(), full.size());
+    for (const auto& [path, want] : full) {
+        const EntryStat& got = cheaper.at(path);
+        EXPECT_EQ(got.kind, want.kind) << path;
+        EXPECT_EQ(got.size, want.size) << path;
+        EXPECT_EQ(got.allocated, want.allocated) << path;
+        EXPECT_TRUE(got.sameFile(want)) << path;
+        EXPECT_EQ(got.mode, want.mode) << path;
+        EXPECT_EQ(got.owner, want.owner) << path;
+        EXPECT_EQ(got.links, want.links) << path;
+        EXPECT_EQ(got.modified, want.modified) << path;
+        EXPECT_EQ(got.modifiedNanos, want.modifiedNanos) << path;
+        EXPECT_EQ(got.mountId, 0u) << path;
+        EXPECT_EQ(got.created, 0) << path;
+    }
+    EXPECT_NE(full.at("/file").mountId, 0u);
+}
+
 // A walk that reads no folder status (the policy of a size count) still keeps out a kernel view mounted
 // below its root; needs the right to mount.
 TEST_P(DirectoryReaderTest, AKernelViewMountedBelowIsKeptOutWithoutFolderStatus) {
